@@ -1,0 +1,41 @@
+# Vornhollow: `make play` sets up, builds and starts the game; `make test` sets up, builds and runs every test.
+
+JOBS     ?= $(shell nproc)
+SANITIZE ?=
+ifeq ($(SANITIZE),1)
+BUILD    ?= build-sanitize
+CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVNH_SANITIZE=ON
+else
+BUILD    ?= build
+CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=Release
+endif
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps build play test fuzz bench clean
+
+all: build
+
+deps:
+	@tools/install-deps.sh
+
+build: deps
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+play: build
+	cd $(BUILD)/run && ./vornhollow
+
+test: build
+	@tools/run-tests.sh $(BUILD) $(JOBS)
+
+bench: build
+	@for b in $(BUILD)/bench/vnh_bench_*; do [ -x "$$b" ] && "$$b"; done; true
+
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVNH_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target vnh_fuzzers
+	@tools/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+clean:
+	rm -rf build build-sanitize build-fuzz
