@@ -10,7 +10,7 @@ function(vnh_sources out dir)
     set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# The game's module folders become vnh_<folder>; vnh_game links them as one group, since the modules call each other.
+# The game's module folders become vnh_<folder>; vnh_all links them as one group, since the modules call each other.
 function(vnh_game_folders)
     set(libs)
     foreach(folder ${ARGN})
@@ -22,12 +22,12 @@ function(vnh_game_folders)
             list(APPEND libs vnh_${folder})
         endif()
     endforeach()
-    add_library(vnh_game INTERFACE)
-    target_include_directories(vnh_game INTERFACE ${CMAKE_SOURCE_DIR})
+    add_library(vnh_all INTERFACE)
+    target_include_directories(vnh_all INTERFACE ${CMAKE_SOURCE_DIR})
     if(libs)
-        target_link_libraries(vnh_game INTERFACE "$<LINK_GROUP:RESCAN,${libs}>")
+        target_link_libraries(vnh_all INTERFACE "$<LINK_GROUP:RESCAN,${libs}>")
     endif()
-    target_link_libraries(vnh_game INTERFACE vnh_platform)
+    target_link_libraries(vnh_all INTERFACE vnh_platform)
 endfunction()
 
 # A test program from every .cpp of a folder, its tests registered with ctest under the test settings.
