@@ -1,0 +1,53 @@
+#include "core/TextConversion.h"
+
+#include <climits>
+
+#include "win32/WinText.h"
+
+namespace {
+
+const wchar_t kConversionError[] = L"ERROR: Could not convert from ANSI string to Wide string";
+
+}
+
+bool WideToAnsi(std::string& out, const std::wstring& in)
+{
+    char buffer[kConversionBufferSize];
+    if (WideCharToMultiByte(CP_ACP, 0, in.c_str(), -1, buffer, kConversionBufferSize, nullptr, nullptr) == 0)
+        return false;
+    // The result carries its terminator, so this zero can only land on it and never splits a character.
+    buffer[kConversionBufferSize - 1] = '\0';
+    out = buffer;
+    return true;
+}
+
+bool AnsiToWide(std::wstring& out, const std::string& in)
+{
+    wchar_t buffer[kConversionBufferSize];
+    if (MultiByteToWideChar(CP_ACP, 0, in.c_str(), -1, buffer, kConversionBufferSize) == 0)
+        return false;
+    buffer[kConversionBufferSize - 1] = L'\0';
+    out = buffer;
+    return true;
+}
+
+std::wstring StringToWide(const std::string& in)
+{
+    // The conversion refuses a zero length; an empty text is no error.
+    if (in.empty())
+        return std::wstring();
+    if (in.size() > INT_MAX)
+        return kConversionError;
+    // Like the other conversions, whose buffer's last character is the terminator, at most 1999 characters.
+    wchar_t buffer[kConversionBufferSize];
+    int count = MultiByteToWideChar(CP_THREAD_ACP, MB_PRECOMPOSED | MB_USEGLYPHCHARS, in.data(), (int)in.size(),
+                                    buffer, kConversionBufferSize - 1);
+    if (count == 0)
+        return kConversionError;
+    return std::wstring(buffer, count);
+}
+
+std::wstring CStrToWide(const char* in)
+{
+    return StringToWide(in ? in : "");
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Text between the 8-bit system code page (UTF-8 here) and wide strings. Each conversion works in a buffer
+// of kConversionBufferSize characters and fails rather than cut a text that does not fit.
+
+#include <string>
+
+const int kConversionBufferSize = 2000;
+
+// Converts in to 8-bit text; false, with out unchanged, when it does not fit the work buffer.
+bool WideToAnsi(std::string& out, const std::wstring& in);
+
+// Converts in to a wide string; false, with out unchanged, when it does not fit the work buffer.
+bool AnsiToWide(std::wstring& out, const std::string& in);
+
+// Returns in as a wide string, or the conversion error text when the result exceeds 1999 characters.
+std::wstring StringToWide(const std::string& in);
+
+// StringToWide of a terminated string; null converts to an empty string.
+std::wstring CStrToWide(const char* in);
