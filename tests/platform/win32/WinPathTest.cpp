@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "win32/WinPath.h"
 
 TEST(WinPath, BackslashesBecomeSlashesAndNothingElseChanges)
