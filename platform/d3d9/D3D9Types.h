@@ -48,13 +48,3 @@ typedef struct _D3DRECT {
     LONG x2;
     LONG y2;
 } D3DRECT;
-
-// The render target area and depth range that projected coordinates map to.
-typedef struct _D3DVIEWPORT9 {
-    DWORD X;
-    DWORD Y;
-    DWORD Width;
-    DWORD Height;
-    float MinZ;
-    float MaxZ;
-} D3DVIEWPORT9;
