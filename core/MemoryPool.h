@@ -59,7 +59,7 @@ private:
 
     static void* ReadLink(const void* at);
     static void WriteLink(void* at, void* link);
-    u8* FirstBlock(u8* chunk) const { return chunk + kChunkHeader; }
+    static u8* FirstBlock(u8* chunk) { return chunk + kChunkHeader; }
 
     bool AddChunk();
     void ThreadChunk(u8* chunk);

@@ -104,6 +104,13 @@ TEST(Event, LivesInEventPoolAndFreeReturnsItWithItsPayload)
     Event::Free(e);
     EXPECT_EQ(deletions, 1);
     Event::Free(nullptr);
+
+    // The long way round: a block taken from the pool by hand and built in place.
+    Event* inPlace = new (EventPool.Allocate()) Event("SendTroop", new CountedData(&deletions), 5001);
+    EXPECT_EQ(inPlace->GetType(), 43599328u);
+    Event::Free(inPlace);
+    EXPECT_EQ(deletions, 2);
+    EXPECT_FALSE(EventPool.Owns(inPlace));
 }
 
 TEST(Event, HandlerDelegateCallsTheMemberFunction)
