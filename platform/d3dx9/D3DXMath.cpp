@@ -2,6 +2,8 @@
 
 #include "d3dx9/D3DXMath.h"
 
+#include "d3d9/D3D9Structs.h"
+
 #include <cmath>
 
 namespace {

@@ -4,8 +4,10 @@
 // Matrices are row-major (_RC is row R, column C; the translation is in _41, _42, _43).
 // Default-constructed values are zero (the original left them undefined; zero keeps runs repeatable).
 
-#include "d3d9/D3D9Structs.h"
 #include "d3d9/D3D9Types.h"
+
+// The device's viewport (d3d9/D3D9Structs.h); only the projection helpers take one.
+typedef struct _D3DVIEWPORT9 D3DVIEWPORT9;
 
 #define D3DX_PI 3.141592654f
 #define D3DX_1BYPI 0.318309886f
