@@ -38,6 +38,13 @@
 #define WM_CAPTURECHANGED 0x0215u
 #define WM_USER 0x0400u
 
+typedef struct HICON__* HICON;
+typedef struct HMENU__* HMENU;
+typedef struct HACCEL__* HACCEL;
+
+// The position a window creator leaves to the system.
+#define CW_USEDEFAULT ((int)0x80000000)
+
 // WM_SIZE kinds.
 #define SIZE_RESTORED 0
 #define SIZE_MINIMIZED 1
