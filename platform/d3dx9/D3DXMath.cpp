@@ -1,4 +1,4 @@
-// D3DX 9 math over plain float arithmetic; only the matrix inverse works in double, for a stable determinant.
+// D3DX 9 math over plain float arithmetic; only the determinant and inverse work in double, for stability.
 
 #include "d3dx9/D3DXMath.h"
 
@@ -23,6 +23,17 @@ bool HasLength(float lengthSq)
 {
     return lengthSq > 0.0f;
 }
+
+// The 2 × 2 minors of the top row pair (s) and the bottom row pair (c), in double: the determinant and the
+// inverse are built from them by cofactor expansion.
+struct Minors {
+    double a[4][4];
+    double s0, s1, s2, s3, s4, s5;
+    double c0, c1, c2, c3, c4, c5;
+
+    double Expand(const D3DXMATRIX* m);
+    void Adjugate(double adjugate[4][4]) const;
+};
 
 D3DXMATRIX CombinedTransform(const D3DXMATRIX* projection, const D3DXMATRIX* view, const D3DXMATRIX* world)
 {
@@ -319,10 +330,8 @@ BOOL D3DXMatrixIsIdentity(const D3DXMATRIX* m)
 
 float D3DXMatrixDeterminant(const D3DXMATRIX* m)
 {
-    float determinant = 0.0f;
-    D3DXMATRIX ignored;
-    D3DXMatrixInverse(&ignored, &determinant, m);
-    return determinant;
+    Minors minors;
+    return (float)minors.Expand(m);
 }
 
 D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* out, const D3DXMATRIX* m1, const D3DXMATRIX* m2)
@@ -353,34 +362,31 @@ D3DXMATRIX* D3DXMatrixTranspose(D3DXMATRIX* out, const D3DXMATRIX* m)
     return out;
 }
 
-// Cofactor expansion over the 2 × 2 minors of the top and bottom row pairs.
-D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* out, float* determinant, const D3DXMATRIX* m)
+// Copies m into doubles; returns its determinant.
+double Minors::Expand(const D3DXMATRIX* m)
 {
-    double a[4][4];
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
             a[row][column] = m->m[row][column];
+    s0 = a[0][0] * a[1][1] - a[1][0] * a[0][1];
+    s1 = a[0][0] * a[1][2] - a[1][0] * a[0][2];
+    s2 = a[0][0] * a[1][3] - a[1][0] * a[0][3];
+    s3 = a[0][1] * a[1][2] - a[1][1] * a[0][2];
+    s4 = a[0][1] * a[1][3] - a[1][1] * a[0][3];
+    s5 = a[0][2] * a[1][3] - a[1][2] * a[0][3];
+    c5 = a[2][2] * a[3][3] - a[3][2] * a[2][3];
+    c4 = a[2][1] * a[3][3] - a[3][1] * a[2][3];
+    c3 = a[2][1] * a[3][2] - a[3][1] * a[2][2];
+    c2 = a[2][0] * a[3][3] - a[3][0] * a[2][3];
+    c1 = a[2][0] * a[3][2] - a[3][0] * a[2][2];
+    c0 = a[2][0] * a[3][1] - a[3][0] * a[2][1];
+    return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+}
 
-    double s0 = a[0][0] * a[1][1] - a[1][0] * a[0][1];
-    double s1 = a[0][0] * a[1][2] - a[1][0] * a[0][2];
-    double s2 = a[0][0] * a[1][3] - a[1][0] * a[0][3];
-    double s3 = a[0][1] * a[1][2] - a[1][1] * a[0][2];
-    double s4 = a[0][1] * a[1][3] - a[1][1] * a[0][3];
-    double s5 = a[0][2] * a[1][3] - a[1][2] * a[0][3];
-    double c5 = a[2][2] * a[3][3] - a[3][2] * a[2][3];
-    double c4 = a[2][1] * a[3][3] - a[3][1] * a[2][3];
-    double c3 = a[2][1] * a[3][2] - a[3][1] * a[2][2];
-    double c2 = a[2][0] * a[3][3] - a[3][0] * a[2][3];
-    double c1 = a[2][0] * a[3][2] - a[3][0] * a[2][2];
-    double c0 = a[2][0] * a[3][1] - a[3][0] * a[2][1];
-
-    double det = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
-    if (determinant)
-        *determinant = (float)det;
-    if (det == 0.0 || !std::isfinite(det))
-        return nullptr;
-
-    double adjugate[4][4] = {
+// The transposed cofactors: the inverse times the determinant.
+void Minors::Adjugate(double adjugate[4][4]) const
+{
+    const double entries[4][4] = {
         { a[1][1] * c5 - a[1][2] * c4 + a[1][3] * c3, -a[0][1] * c5 + a[0][2] * c4 - a[0][3] * c3,
           a[3][1] * s5 - a[3][2] * s4 + a[3][3] * s3, -a[2][1] * s5 + a[2][2] * s4 - a[2][3] * s3 },
         { -a[1][0] * c5 + a[1][2] * c2 - a[1][3] * c1, a[0][0] * c5 - a[0][2] * c2 + a[0][3] * c1,
@@ -390,6 +396,22 @@ D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* out, float* determinant, const D3DXMAT
         { -a[1][0] * c3 + a[1][1] * c1 - a[1][2] * c0, a[0][0] * c3 - a[0][1] * c1 + a[0][2] * c0,
           -a[3][0] * s3 + a[3][1] * s1 - a[3][2] * s0, a[2][0] * s3 - a[2][1] * s1 + a[2][2] * s0 },
     };
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            adjugate[row][column] = entries[row][column];
+}
+
+D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* out, float* determinant, const D3DXMATRIX* m)
+{
+    Minors minors;
+    double det = minors.Expand(m);
+    if (determinant)
+        *determinant = (float)det;
+    if (det == 0.0 || !std::isfinite(det))
+        return nullptr;
+
+    double adjugate[4][4];
+    minors.Adjugate(adjugate);
     D3DXMATRIX inverse;
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column) {
