@@ -1,0 +1,58 @@
+#include "d3d9/BufferStorage.h"
+
+#include <algorithm>
+
+BufferStorage::BufferStorage(GLenum target, UINT size, bool dynamic)
+    : m_target(target), m_usageHint(dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW), m_bytes(size, 0)
+{
+    glGenBuffers(1, &m_glName);
+    glBindBuffer(m_target, m_glName);
+    glBufferData(m_target, size, m_bytes.data(), m_usageHint);
+    glBindBuffer(m_target, 0);
+}
+
+BufferStorage::~BufferStorage()
+{
+    glDeleteBuffers(1, &m_glName);
+}
+
+HRESULT BufferStorage::Lock(UINT offset, UINT size, void** data, DWORD flags)
+{
+    if (!data)
+        return D3DERR_INVALIDCALL;
+    *data = nullptr;
+    if (offset > Size() || (size != 0 && size > Size() - offset))
+        return D3DERR_INVALIDCALL;
+    UINT dirtyBegin = offset;
+    UINT dirtyEnd = size == 0 ? Size() : offset + size;
+
+    if (flags & D3DLOCK_DISCARD) {
+        glBindBuffer(m_target, m_glName);
+        glBufferData(m_target, Size(), nullptr, m_usageHint);
+        glBindBuffer(m_target, 0);
+        // The fresh storage is undefined: everything the CPU copy holds has to go up again.
+        dirtyBegin = 0;
+        dirtyEnd = Size();
+    }
+    if (!(flags & D3DLOCK_READONLY)) {
+        bool clean = m_dirtyBegin == m_dirtyEnd;
+        m_dirtyBegin = clean ? dirtyBegin : std::min(m_dirtyBegin, dirtyBegin);
+        m_dirtyEnd = clean ? dirtyEnd : std::max(m_dirtyEnd, dirtyEnd);
+    }
+    ++m_lockDepth;
+    *data = m_bytes.data() + offset;
+    return D3D_OK;
+}
+
+HRESULT BufferStorage::Unlock()
+{
+    if (m_lockDepth == 0)
+        return D3DERR_INVALIDCALL;
+    if (--m_lockDepth > 0 || m_dirtyBegin == m_dirtyEnd)
+        return D3D_OK;
+    glBindBuffer(m_target, m_glName);
+    glBufferSubData(m_target, m_dirtyBegin, m_dirtyEnd - m_dirtyBegin, m_bytes.data() + m_dirtyBegin);
+    glBindBuffer(m_target, 0);
+    m_dirtyBegin = m_dirtyEnd = 0;
+    return D3D_OK;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The storage behind a vertex or index buffer: a CPU copy that Lock hands out and an OpenGL buffer object
+// that Unlock brings up to date, so a buffer rewritten every frame costs one upload of the locked range.
+
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "d3d9/D3D9Constants.h"
+
+class BufferStorage
+{
+public:
+    // Allocates size zeroed bytes and an OpenGL buffer for target (GL_ARRAY_BUFFER or GL_ELEMENT_ARRAY_BUFFER);
+    // dynamic buffers get a stream-draw hint. Throws std::bad_alloc when memory runs out.
+    BufferStorage(GLenum target, UINT size, bool dynamic);
+    ~BufferStorage();
+    BufferStorage(const BufferStorage&) = delete;
+    BufferStorage& operator=(const BufferStorage&) = delete;
+
+    // Returns the bytes [offset, offset + size) (size 0: to the end); fails with D3DERR_INVALIDCALL for a range
+    // outside the buffer or a null out-pointer. Locks nest; DISCARD orphans the OpenGL storage so that draws already
+    // issued keep the old contents.
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
+
+    // Ends a lock; the last Unlock uploads every range locked since the first (none for read-only locks).
+    HRESULT Unlock();
+
+    UINT Size() const { return static_cast<UINT>(m_bytes.size()); }
+    GLuint GLName() const { return m_glName; }
+    const BYTE* Bytes() const { return m_bytes.data(); }
+
+private:
+    GLenum m_target;
+    GLenum m_usageHint;
+    GLuint m_glName = 0;
+    std::vector<BYTE> m_bytes;
+    int m_lockDepth = 0;
+    UINT m_dirtyBegin = 0;
+    UINT m_dirtyEnd = 0;
+};

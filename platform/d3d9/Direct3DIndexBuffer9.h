@@ -1,0 +1,33 @@
+#pragma once
+// An index buffer of 16- or 32-bit indices.
+
+#include "d3d9/BufferStorage.h"
+#include "d3d9/D3D9Structs.h"
+#include "d3d9/Direct3DResource9.h"
+
+class IDirect3DIndexBuffer9 : public IDirect3DResource9
+{
+public:
+    // Creates a zeroed buffer of length bytes (layer use: the device's CreateIndexBuffer). Throws std::bad_alloc.
+    IDirect3DIndexBuffer9(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+
+    // Hands out the bytes [offset, offset + size) (size 0: to the end) for writing; see BufferStorage::Lock.
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) { return m_storage.Lock(offset, size, data, flags); }
+
+    // Ends a lock and uploads what was written.
+    HRESULT Unlock() { return m_storage.Unlock(); }
+
+    // Fills in format, size, usage and pool.
+    HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) const;
+
+    D3DRESOURCETYPE GetType() const override { return D3DRTYPE_INDEXBUFFER; }
+
+    const BufferStorage& Storage() const { return m_storage; }
+    D3DFORMAT Format() const { return m_format; }
+    UINT IndexSize() const { return m_format == D3DFMT_INDEX32 ? 4 : 2; }
+
+private:
+    BufferStorage m_storage;
+    DWORD m_usage;
+    D3DFORMAT m_format;
+};

@@ -1,0 +1,101 @@
+#include "d3d9/Direct3DTexture9.h"
+
+#include <algorithm>
+
+IDirect3DTexture9::IDirect3DTexture9(UINT width, UINT height, UINT levels, DWORD usage, const TextureFormat& format,
+                                     D3DPOOL pool)
+    : IDirect3DBaseTexture9(pool), m_format(format), m_usage(usage)
+{
+    for (UINT i = 0; i < levels; ++i) {
+        UINT w = std::max(1u, width >> i);
+        UINT h = std::max(1u, height >> i);
+        UINT pitch = TextureRowPitch(format, w);
+        m_levels.push_back({ w, h, pitch, std::vector<BYTE>(size_t(pitch) * TextureRowCount(format, h), 0) });
+    }
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glGenTextures(1, &m_glName);
+    glBindTexture(GL_TEXTURE_2D, m_glName);
+    // An automatic chain is built by OpenGL from level 0; otherwise sampling stops at the last level we own.
+    bool autoMipmaps = (usage & D3DUSAGE_AUTOGENMIPMAP) != 0;
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, autoMipmaps ? GL_TRUE : GL_FALSE);
+    if (!autoMipmaps)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
+    for (UINT i = 0; i < levels; ++i)
+        Upload(i);
+    glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+}
+
+IDirect3DTexture9::~IDirect3DTexture9()
+{
+    glDeleteTextures(1, &m_glName);
+}
+
+UINT IDirect3DTexture9::FullChainLength(UINT width, UINT height)
+{
+    UINT levels = 1;
+    for (UINT side = std::max(width, height); side > 1; side >>= 1)
+        ++levels;
+    return levels;
+}
+
+HRESULT IDirect3DTexture9::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) const
+{
+    if (!desc || level >= m_levels.size())
+        return D3DERR_INVALIDCALL;
+    const Level& l = m_levels[level];
+    *desc = { m_format.format, D3DRTYPE_SURFACE, m_usage, GetPool(), D3DMULTISAMPLE_NONE, 0, l.width, l.height };
+    return D3D_OK;
+}
+
+HRESULT IDirect3DTexture9::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
+{
+    if (!locked || level >= m_levels.size() || m_levels[level].locked)
+        return D3DERR_INVALIDCALL;
+    Level& l = m_levels[level];
+    UINT left = 0, top = 0;
+    if (rect) {
+        bool inside = rect->left >= 0 && rect->top >= 0 && rect->left < rect->right && rect->top < rect->bottom &&
+                      UINT(rect->right) <= l.width && UINT(rect->bottom) <= l.height;
+        bool aligned = !m_format.compressed || ((rect->left | rect->top) & 3) == 0;
+        if (!inside || !aligned)
+            return D3DERR_INVALIDCALL;
+        left = UINT(rect->left);
+        top = UINT(rect->top);
+    }
+    size_t offset = m_format.compressed
+        ? size_t(top / 4) * l.pitch + size_t(left / 4) * m_format.bytesPerUnit
+        : size_t(top) * l.pitch + size_t(left) * m_format.bytesPerUnit;
+    locked->Pitch = static_cast<INT>(l.pitch);
+    locked->pBits = l.bytes.data() + offset;
+    l.locked = true;
+    l.readOnly = (flags & D3DLOCK_READONLY) != 0;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DTexture9::UnlockRect(UINT level)
+{
+    if (level >= m_levels.size() || !m_levels[level].locked)
+        return D3DERR_INVALIDCALL;
+    m_levels[level].locked = false;
+    if (!m_levels[level].readOnly)
+        Upload(level);
+    return D3D_OK;
+}
+
+void IDirect3DTexture9::Upload(UINT level)
+{
+    const Level& l = m_levels[level];
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, m_glName);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    if (m_format.compressed)
+        glCompressedTexImage2D(GL_TEXTURE_2D, GLint(level), m_format.glInternal, GLsizei(l.width), GLsizei(l.height),
+                               0, GLsizei(l.bytes.size()), l.bytes.data());
+    else
+        glTexImage2D(GL_TEXTURE_2D, GLint(level), GLint(m_format.glInternal), GLsizei(l.width), GLsizei(l.height), 0,
+                     m_format.glFormat, m_format.glType, l.bytes.data());
+    glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+}

@@ -1,0 +1,51 @@
+#pragma once
+// A 2-D texture with its mip levels. Each level keeps a CPU copy that LockRect hands out; UnlockRect uploads the
+// level (compressed formats go up compressed). Row 0 of a level is the image's top row, texture coordinate v = 0.
+
+#include <vector>
+
+#include "d3d9/D3D9Structs.h"
+#include "d3d9/Direct3DBaseTexture9.h"
+#include "d3d9/TextureFormat.h"
+
+class IDirect3DTexture9 : public IDirect3DBaseTexture9
+{
+public:
+    // Creates the texture with levels mip levels (layer use: the device's CreateTexture validates the arguments).
+    // Throws std::bad_alloc.
+    IDirect3DTexture9(UINT width, UINT height, UINT levels, DWORD usage, const TextureFormat& format, D3DPOOL pool);
+    ~IDirect3DTexture9() override;
+
+    // Returns the number of mip levels (1 for an automatically mipmapped texture, as Direct3D counts them).
+    DWORD GetLevelCount() const override { return static_cast<DWORD>(m_levels.size()); }
+
+    // Fills in the format, size, usage and pool of a level; D3DERR_INVALIDCALL for a level that does not exist.
+    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) const;
+
+    // Hands out a level's pixels (or the part under rect; compressed formats need 4-aligned rects) with its pitch.
+    HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
+
+    // Ends the lock of a level and uploads the level, unless the lock was read-only.
+    HRESULT UnlockRect(UINT level);
+
+    D3DRESOURCETYPE GetType() const override { return D3DRTYPE_TEXTURE; }
+
+    // Returns the number of mip levels for a chain down to 1 x 1.
+    static UINT FullChainLength(UINT width, UINT height);
+
+private:
+    struct Level {
+        UINT width;
+        UINT height;
+        UINT pitch;
+        std::vector<BYTE> bytes;
+        bool locked = false;
+        bool readOnly = false;
+    };
+
+    void Upload(UINT level);
+
+    const TextureFormat& m_format;
+    DWORD m_usage;
+    std::vector<Level> m_levels;
+};
