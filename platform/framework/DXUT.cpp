@@ -103,9 +103,11 @@ HRESULT DXUTInit(bool parseCommandLine, bool handleDefaultHotkeys, bool showMsgB
     state.showMsgBoxOnError = showMsgBoxOnError && !state.options.noErrorMsgBoxes;
     DXUTGetGlobalTimer();
 
-    // A full-screen window must not minimise when it loses focus, and closing it is the game's business.
+    // A full-screen window must not minimise when it loses focus, and closing it is the game's business
+    // (WM_CLOSE). SDL_QUIT is left to PostQuitMessage's wake-up: an interrupt ends the program as usual.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         DXUTOutputDebugStringW(L"DXUTInit: SDL video: %S\n", SDL_GetError());
         return DXUT_ERR_MSGBOX(L"SDL_InitSubSystem", E_FAIL);

@@ -163,9 +163,6 @@ void MessageTranslator::Translate(const SDL_Event& event, std::vector<MSG>& out)
     case SDL_WINDOWEVENT:
         TranslateWindow(event.window, out);
         break;
-    case SDL_QUIT:
-        Post(out, WM_CLOSE, 0, 0, event.common.timestamp);
-        break;
     default:
         break;
     }

@@ -3,6 +3,7 @@
 // WM_CHAR for typed text and for the control keys, WM_SYSKEY* under Alt, Windows' double-click rule,
 // mouse messages with MK_* flags and signed client coordinates, the wheel in WHEEL_DELTA steps, and the
 // window's size, activation and close. The shared key table follows each event as it is translated.
+// SDL_QUIT means nothing here: it is only the wake-up call that PostQuitMessage sends the event loop.
 
 #include <vector>
 
