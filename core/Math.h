@@ -129,6 +129,10 @@ struct AABB {
     bool Contains(const Vector3& p) const;
 };
 
+// Physics reads a body's position followed by its radius as a Sphere, and its orientation as a Quaternion.
+static_assert(sizeof(Vector3) == 3 * sizeof(float) && sizeof(Sphere) == 4 * sizeof(float) &&
+              sizeof(Quaternion) == 4 * sizeof(float) && sizeof(Plane) == 4 * sizeof(float));
+
 // False when the ray runs parallel to the plane; otherwise true, with *hit (when not null) the point where
 // the ray's line meets the plane, behind the origin too.
 bool RayPlaneIntersect(const Ray& ray, const Plane& plane, Vector3* hit);

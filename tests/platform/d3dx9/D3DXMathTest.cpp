@@ -352,6 +352,14 @@ TEST(D3DXMath, VectorHelpers)
     D3DXVECTOR3 zero;
     EXPECT_EQ(*D3DXVec3Normalize(&out, &zero), zero);
     EXPECT_EQ(2.0f * a - b, D3DXVECTOR3(5, 3, 2));
+    // The result may overwrite an input.
+    D3DXVECTOR3 x(1, 0, 0), y(0, 1, 0);
+    EXPECT_EQ(*D3DXVec3Cross(&x, &x, &y), D3DXVECTOR3(0, 0, 1));
+    D3DXMATRIX turn, move, expected;
+    D3DXMatrixRotationZ(&turn, 0.5f);
+    D3DXMatrixTranslation(&move, 1, 2, 3);
+    expected = turn * move;
+    EXPECT_EQ(*D3DXMatrixMultiply(&turn, &turn, &move), expected);
 
     D3DXVECTOR2 flat(0, 2), flatOut;
     EXPECT_EQ(*D3DXVec2Normalize(&flatOut, &flat), D3DXVECTOR2(0, 1));
