@@ -130,12 +130,20 @@ TEST_F(ResourceArchiveTest, FindsEntriesOnlyByLowerCaseBackslashNames)
     }
 }
 
-TEST_F(ResourceArchiveTest, RefusesAnArchiveWithAComment)
+// Archives beyond what the game's own archive needs: an archive comment, zip64 records.
+TEST_F(ResourceArchiveTest, RefusesCommentedAndZip64Archives)
 {
-    ASSERT_EQ(RunCommand("python3 -c \"import zipfile; z = zipfile.ZipFile('commented.zip', 'w'); "
-                  "z.writestr('a.txt', 'alpha'); z.comment = b'made by hand'; z.close()\""), 0);
-    EXPECT_FALSE(m_archive.Open("commented.zip"));
-    EXPECT_EQ(m_archive.GetFile("a.txt", nullptr), nullptr);
+    struct Case { const char* what; const char* python; } cases[] = {
+        {"comment", "z = zipfile.ZipFile('out.zip', 'w'); z.writestr('a.txt', 'alpha'); z.comment = b'made by hand'"},
+        {"zip64", "z = zipfile.ZipFile('out.zip', 'w'); f = z.open('a.txt', 'w', force_zip64=True); "
+                  "f.write(b'alpha'); f.close()"},
+    };
+    for (const Case& c : cases) {
+        std::string script = std::string("import zipfile; ") + c.python + "; z.close()";
+        ASSERT_EQ(RunCommand("python3 -c \"" + script + "\""), 0) << c.what;
+        EXPECT_FALSE(m_archive.Open("out.zip")) << c.what;
+        EXPECT_EQ(m_archive.GetFile("a.txt", nullptr), nullptr) << c.what;
+    }
 }
 
 // The buffer holds the largest compressed or uncompressed size, and a stored entry's length is its
