@@ -47,16 +47,12 @@ bool IsKeyMessage(UINT message)
     return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
 }
 
-// The framework's own answers to what the program left alone.
-LRESULT DefaultHandling(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+// The framework's own answers to what the program left alone. WM_SIZE needs none: the window cannot be
+// resized by hand, and every size change of the framework's own resets the device where it is made.
+LRESULT DefaultHandling(HWND window, UINT message, WPARAM wParam)
 {
     DXUTState& state = GetDXUTState();
     switch (message) {
-    case WM_SIZE:
-        if (wParam != SIZE_MINIMIZED && state.device && DXUTIsWindowed()
-            && (UINT(LOWORD(lParam)) != state.backBuffer.Width || UINT(HIWORD(lParam)) != state.backBuffer.Height))
-            DXUTResetDevice(LOWORD(lParam), HIWORD(lParam), true);
-        return 0;
     case WM_SYSKEYDOWN:
         if (wParam == VK_RETURN && state.handleDefaultHotkeys)
             DXUTToggleFullScreen();
@@ -114,7 +110,7 @@ LRESULT DXUTStaticWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
         state.keyboard(UINT(wParam), down, GetKeyState(VK_MENU) < 0);
     }
-    return DefaultHandling(window, message, wParam, lParam);
+    return DefaultHandling(window, message, wParam);
 }
 
 void DXUTPumpMessages()

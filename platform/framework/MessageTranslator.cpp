@@ -228,8 +228,9 @@ void MessageTranslator::SetKeyDown(const SDL_Keysym& key, int virtualKey, bool d
 
 void MessageTranslator::TranslateText(const SDL_TextInputEvent& text, std::vector<MSG>& out)
 {
-    // Ctrl+letter was typed as its control character already; AltGr (Ctrl with Alt) types real text.
-    if (IsDown(VK_CONTROL) && !IsDown(VK_MENU))
+    // Ctrl+letter was typed as its control character already, and an Alt combination is a system key that
+    // types nothing; AltGr (Ctrl with Alt) types real text.
+    if (IsDown(VK_CONTROL) != IsDown(VK_MENU))
         return;
     std::wstring characters = Utf8ToWide(text.text);
     for (wchar_t character : characters)
