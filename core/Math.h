@@ -55,6 +55,7 @@ struct Quaternion {
 
     // The identity (0, 0, 0, 1).
     Quaternion() = default;
+    // The given components.
     Quaternion(float qx, float qy, float qz, float qw) : x(qx), y(qy), z(qz), w(qw) {}
 
     // Back to the identity (0, 0, 0, 1).
@@ -104,6 +105,7 @@ struct Ray {
     Vector3 origin;
     Vector3 direction;
 
+    // Origin and direction (0, 0, 0).
     Ray() = default;
     // Stores both.
     Ray(const Vector3& rayOrigin, const Vector3& rayDirection) : origin(rayOrigin), direction(rayDirection) {}
