@@ -1,5 +1,7 @@
 #include "core/FileHandle.h"
 
+#include <sys/stat.h>
+
 #include <climits>
 
 #include "win32/WinPath.h"
@@ -18,8 +20,7 @@ FileHandle::~FileHandle()
 bool FileHandle::Open(const char* name)
 {
     Close();
-    m_name = name ? name : "";
-    std::string candidate = m_name;
+    std::string candidate = name ? name : "";
     for (int level = 0; level <= kParentLevels; ++level) {
         if (OpenExact(candidate))
             return true;
@@ -34,6 +35,12 @@ bool FileHandle::OpenExact(const std::string& path)
     if (m_file)
         std::fclose(m_file);
     m_file = OpenGameFile(path.c_str(), "rb");
+    // fopen takes folders here as well; a folder of the archive's name must not end the search.
+    struct stat status;
+    if (m_file && (fstat(fileno(m_file), &status) != 0 || !S_ISREG(status.st_mode))) {
+        std::fclose(m_file);
+        m_file = nullptr;
+    }
     m_foundPath = m_file ? path : std::string();
     return m_file != nullptr;
 }
@@ -43,7 +50,6 @@ void FileHandle::Close()
     if (m_file)
         std::fclose(m_file);
     m_file = nullptr;
-    m_name.clear();
     m_foundPath.clear();
 }
 

@@ -9,7 +9,7 @@
 class FileHandle
 {
 public:
-    // Stores the name and, when it is not empty, opens it with the parent-folder search.
+    // Opens name with the parent-folder search when it is not empty.
     explicit FileHandle(const char* name = "");
 
     // Closes the file.
@@ -21,10 +21,10 @@ public:
     // Opens name, else "..//" + name, up to seven copies of "..//"; prints "file open error" when none opens.
     bool Open(const char* name);
 
-    // Opens exactly this path, without the search and without a message.
+    // Opens exactly this path, a regular file, without the search and without a message.
     bool OpenExact(const std::string& path);
 
-    // Closes the file and empties the names.
+    // Closes the file and forgets its path.
     void Close();
 
     // The open file, or null.
@@ -43,6 +43,5 @@ private:
     static const int kParentLevels = 7;
 
     FILE* m_file = nullptr;
-    std::string m_name;
     std::string m_foundPath;
 };

@@ -237,7 +237,7 @@ TEST_F(ResourceArchiveTest, SearchesParentFoldersAndKeepsTheArchiveFound)
     far.Add("where.txt", "two up", false);
     near.Add("where.txt", "one up", false);
     WriteBytes("vnh.dll", far.Finish());
-    fs::create_directories("one/two");
+    fs::create_directories("one/two/vnh.dll");  // a folder of that name is no archive
     fs::current_path("one/two");
 
     ASSERT_TRUE(m_archive.Open("vnh.dll"));
