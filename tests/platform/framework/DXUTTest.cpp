@@ -64,6 +64,12 @@ void CALLBACK FrameMove(IDirect3DDevice9*, double time, float elapsed)
 }
 void CALLBACK FrameRender(IDirect3DDevice9*, double, float) { g_calls.push_back("render"); }
 
+void CALLBACK FrameMovePostingQuit(IDirect3DDevice9* device, double time, float elapsed)
+{
+    FrameMove(device, time, elapsed);
+    PostQuitMessage(5);
+}
+
 LRESULT CALLBACK MsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool* noFurtherProcessing)
 {
     EXPECT_EQ(window, DXUTGetHWND());
@@ -229,6 +235,28 @@ TEST_F(DXUTTest, QuitPostedBeforeTheLoopEndsItBeforeAnyMessageOrFrame)
     EXPECT_EQ(DXUTMainLoop(), 3);
     EXPECT_TRUE(g_calls.empty());
     EXPECT_TRUE(g_messages.empty());
+}
+
+TEST_F(DXUTTest, QuitPostedDuringAFrameLetsThatFrameFinish)
+{
+    DXUTSetCallbackFrameMove(FrameMovePostingQuit);
+    Start(L"");
+    EXPECT_EQ(DXUTMainLoop(), 5);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{ "move", "render" }));
+}
+
+TEST_F(DXUTTest, FramesGoOnWhenTheWindowLosesFocusOrIsMinimised)
+{
+    Start(L"-quitafterframe:3");
+    SDL_Event window = {};
+    window.type = SDL_WINDOWEVENT;
+    window.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    Push(window);
+    window.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    Push(window);
+    EXPECT_EQ(DXUTMainLoop(), 0);
+    EXPECT_EQ(MessageIds(), (std::vector<UINT>{ WM_ACTIVATEAPP, WM_SIZE }));
+    EXPECT_EQ(g_frameTimes.size(), 3u);
 }
 
 TEST_F(DXUTTest, InjectedEventsReachTheProgramWithTheKeyStateOfTheirMoment)
