@@ -111,8 +111,7 @@ bool ResourceArchive::Open(const char* path)
 
 bool ResourceArchive::BuildIndex(const char* path)
 {
-    m_path = path ? path : "";
-    FileHandle file(m_path.c_str());
+    FileHandle file(path);
     if (!file.File())
         return false;
     m_foundPath = file.FoundPath();

@@ -41,7 +41,6 @@ private:
     bool IndexEntry(FileHandle& file, const u8* entry, u32 room, u32 dataEnd, u32* entryLength);
     bool ReadDeflated(FileHandle& file, u64 dataOffset, u32 compressedSize, u32 uncompressedSize);
 
-    std::string m_path;        // as given to Open
     std::string m_foundPath;   // the file indexing read, so that GetFile reads that very archive
     u32 m_largestSize = 0;     // largest compressed or uncompressed entry size; the buffer's length
     std::unique_ptr<u8[]> m_buffer;
