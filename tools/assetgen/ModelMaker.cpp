@@ -1,0 +1,283 @@
+#include "tools/assetgen/ModelMaker.h"
+
+#include "tools/assetgen/Character.h"
+#include "tools/assetgen/Files.h"
+#include "tools/assetgen/SwatchAtlas.h"
+
+namespace
+{
+const char* const kTeamNames[4] = { "red", "blue", "green", "yellow" };
+const Colour kTeamColours[4] = { Rgb(0xE53935), Rgb(0x1E6FD9), Rgb(0x2EAD3A), Rgb(0xF4C20D) };
+const Colour kStone = Rgb(0xA7A9B0), kDarkStone = Rgb(0x6E7078), kWood = Rgb(0x8B5A2B), kWhite = Rgb(0xF5F5F0);
+
+// Colour slots of the team-coloured models: slot 0 always holds the team colour.
+enum { kTeam = 0 };
+}
+
+XMesh ModelMaker::UnlitMesh(const MeshBuilder& builder, const std::string& texture)
+{
+    XMesh mesh;
+    mesh.materials.push_back({ Rgb(0xFFFFFF), texture });
+    // A vertex shared by faces of two colours would need two swatches: give every face its own corners.
+    for (const MeshFace& face : builder.Faces())
+    {
+        for (int index : { face.a, face.b, face.c })
+        {
+            const MeshVertex& vertex = builder.Vertices()[index];
+            float u, v;
+            SwatchAtlas::Uv(face.colour, vertex.normal, u, v);
+            mesh.indices.push_back(int(mesh.positions.size()));
+            mesh.positions.push_back(vertex.position);
+            mesh.normals.push_back(vertex.normal);
+            mesh.u.push_back(u);
+            mesh.v.push_back(v);
+        }
+        mesh.faceMaterials.push_back(0);
+    }
+    return mesh;
+}
+
+XMesh ModelMaker::ToonMesh(const MeshBuilder& builder, const std::vector<Colour>& palette)
+{
+    XMesh mesh;
+    for (const Colour& colour : palette)
+        mesh.materials.push_back({ colour, "" });
+    for (const MeshVertex& vertex : builder.Vertices())
+    {
+        mesh.positions.push_back(vertex.position);
+        mesh.normals.push_back(vertex.normal);
+        mesh.u.push_back(0);
+        mesh.v.push_back(0);
+    }
+    for (const MeshFace& face : builder.Faces())
+    {
+        mesh.indices.insert(mesh.indices.end(), { face.a, face.b, face.c });
+        mesh.faceMaterials.push_back(face.colour);
+    }
+    return mesh;
+}
+
+void ModelMaker::SaveStatic(const std::string& dir, const std::string& name, MeshBuilder builder, Placement placement,
+                            const std::vector<Colour>& palette, bool toon)
+{
+    builder.ToModelSpace({ 0, placement.height, 0 }, placement.scale);
+    // Unanimated models keep one frame with the identity: their frames' matrices are never chained.
+    XFrame frame;
+    frame.name = "Model";
+    frame.mesh = toon ? ToonMesh(builder, palette) : UnlitMesh(builder, name + ".png");
+    WriteTextOrDie(dir + "/" + name + ".x", WriteXFile(frame, {}, 0));
+    if (!toon)
+        SwatchAtlas::Paint(palette).SavePng(dir + "/" + name + ".png");
+}
+
+MeshBuilder ModelMaker::Boxes(bool coloured)
+{
+    // The colour box is eight little cubes of the palette; the plain box one cardboard crate.
+    MeshBuilder builder;
+    if (!coloured)
+    {
+        builder.AddBox({ -0.5f, 0, -0.5f }, { 0.5f, 1, 0.5f }, 0);
+        builder.AddBox({ -0.52f, 0.45f, -0.52f }, { 0.52f, 0.55f, 0.52f }, 1);   // packing tape
+        return builder;
+    }
+    for (int i = 0; i < 8; ++i)
+    {
+        Vec3 low = { (i & 1) ? 0.0f : -0.5f, (i & 2) ? 0.5f : 0.0f, (i & 4) ? 0.0f : -0.5f };
+        builder.AddBox(low, low + Vec3{ 0.5f, 0.5f, 0.5f }, i);
+    }
+    return builder;
+}
+
+MeshBuilder ModelMaker::Castle()
+{
+    enum { kWalls, kRoof, kDoor, kPennant, kTrim };
+    MeshBuilder builder;
+    const float half = 1.55f, thick = 0.3f, wallHeight = 1.6f;
+    // Curtain walls with a gate on each side, since one model serves both corners unrotated.
+    for (int side = 0; side < 4; ++side)
+    {
+        builder.SetPlacement(Mat4::RotationY(90.0f * side));
+        builder.AddBox({ -half, 0, -half }, { half, wallHeight, -half + thick }, kWalls);
+        for (float x = -half + 0.1f; x < half - 0.2f; x += 0.5f)
+            builder.AddBox({ x, wallHeight, -half }, { x + 0.25f, wallHeight + 0.25f, -half + thick }, kWalls);
+        builder.AddBox({ -0.35f, 0, -half - 0.05f }, { 0.35f, 1.0f, -half + thick + 0.05f }, kDoor);
+        builder.AddBox({ -0.45f, 1.0f, -half - 0.06f }, { 0.45f, 1.12f, -half + thick + 0.06f }, kTrim);
+    }
+    builder.SetPlacement({});
+    for (float x : { -half, half })
+        for (float z : { -half, half })
+        {
+            builder.AddCylinder({ x, 0, z }, 0.45f, 0.42f, 2.6f, 10, kWalls);
+            builder.AddCylinder({ x, 2.6f, z }, 0.55f, 0, 1.0f, 10, kRoof);
+        }
+    builder.AddBox({ -0.8f, 0, -0.8f }, { 0.8f, 3.2f, 0.8f }, kWalls);
+    builder.AddCylinder({ 0, 3.2f, 0 }, 1.05f, 0, 1.2f, 4, kRoof);
+    builder.AddCylinder({ 0, 4.2f, 0 }, 0.03f, 0.03f, 0.8f, 6, kTrim);
+    builder.AddBox({ 0.03f, 4.6f, -0.03f }, { 0.5f, 4.95f, 0.03f }, kPennant);
+    return builder;
+}
+
+MeshBuilder ModelMaker::Projectile()
+{
+    MeshBuilder builder;
+    builder.AddEllipsoid({ 0, 0, 0 }, { 0.125f, 0.125f, 0.125f }, 8, 12, 0);
+    builder.AddCylinder({ 0, -0.025f, 0 }, 0.128f, 0.128f, 0.05f, 12, 1);
+    return builder;
+}
+
+MeshBuilder ModelMaker::Tree()
+{
+    MeshBuilder builder;
+    builder.AddCylinder({ 0, 0, 0 }, 0.14f, 0.1f, 1.3f, 6, 0);
+    builder.AddEllipsoid({ 0, 1.45f, 0 }, { 0.8f, 0.6f, 0.8f }, 5, 8, 1);
+    builder.AddEllipsoid({ 0.15f, 1.95f, -0.1f }, { 0.58f, 0.45f, 0.58f }, 5, 8, 2);
+    builder.AddEllipsoid({ -0.05f, 2.35f, 0.05f }, { 0.32f, 0.28f, 0.32f }, 4, 7, 1);
+    return builder;
+}
+
+MeshBuilder ModelMaker::Square()
+{
+    MeshBuilder builder;
+    builder.AddBox({ -0.5f, 0, -0.5f }, { 0.5f, 0.02f, 0.5f }, kTeam);
+    return builder;
+}
+
+MeshBuilder ModelMaker::Flag()
+{
+    // The pole stands on the origin, the axis the flag spins about; the pennant is a slab, since a
+    // one-sided quad would show the outline shell from behind.
+    MeshBuilder builder;
+    builder.AddCylinder({ 0, 0, 0 }, 0.2f, 0.2f, 0.06f, 10, 2);
+    builder.AddCylinder({ 0, 0.06f, 0 }, 0.04f, 0.04f, 2.24f, 6, 1);
+    builder.AddBox({ 0.04f, 1.7f, -0.03f }, { 0.84f, 2.2f, 0.03f }, kTeam);
+    builder.AddEllipsoid({ 0, 2.33f, 0 }, { 0.06f, 0.06f, 0.06f }, 4, 6, 3);
+    return builder;
+}
+
+MeshBuilder ModelMaker::AttackTower()
+{
+    MeshBuilder builder;
+    builder.AddCylinder({ 0, 0, 0 }, 0.42f, 0.3f, 3.0f, 8, 1);
+    builder.AddCylinder({ 0, 2.5f, 0 }, 0.34f, 0.34f, 0.3f, 8, kTeam);
+    builder.AddBox({ -0.38f, 3.0f, -0.38f }, { 0.38f, 3.2f, 0.38f }, 2);
+    builder.AddBox({ -0.25f, 3.2f, -0.3f }, { 0.25f, 3.65f, 0.3f }, kTeam);
+    builder.AddCylinder({ 0, 3.65f, 0 }, 0.12f, 0.12f, 0.1f, 8, 2);
+    builder.AddEllipsoid({ 0, 3.88f, 0 }, { 0.14f, 0.14f, 0.14f }, 5, 8, 3);
+    return builder;
+}
+
+MeshBuilder ModelMaker::SlowTower()
+{
+    MeshBuilder builder;
+    builder.AddBox({ -0.33f, 0, -0.33f }, { 0.33f, 2.2f, 0.33f }, 1);
+    builder.AddBox({ -0.36f, 1.7f, -0.36f }, { 0.36f, 1.95f, 0.36f }, kTeam);
+    builder.AddCylinder({ 0, 2.2f, 0 }, 0.42f, 0.42f, 0.75f, 10, 2);      // the glue tank
+    builder.AddCylinder({ 0, 2.95f, 0 }, 0.3f, 0.12f, 0.2f, 10, kTeam);
+    builder.AddBox({ 0.3f, 1.2f, -0.06f }, { 0.55f, 1.32f, 0.06f }, 3);     // the drip pipe
+    builder.AddBox({ 0.45f, 0.9f, -0.06f }, { 0.55f, 1.32f, 0.06f }, 3);
+    builder.AddEllipsoid({ 0.5f, 0.8f, 0 }, { 0.06f, 0.09f, 0.06f }, 4, 6, 2);
+    return builder;
+}
+
+MeshBuilder ModelMaker::SplashTower()
+{
+    MeshBuilder builder;
+    builder.AddCylinder({ 0, 0, 0 }, 0.36f, 0.28f, 2.6f, 8, 1);
+    builder.AddCylinder({ 0, 2.1f, 0 }, 0.32f, 0.32f, 0.25f, 8, kTeam);
+    builder.AddCylinder({ 0, 2.6f, 0 }, 0.3f, 0.45f, 0.6f, 10, 2);        // the bucket
+    builder.AddCylinder({ 0, 3.2f, 0 }, 0.4f, 0.4f, 0.05f, 10, 3);        // water at its brim
+    for (int i = 0; i < 4; ++i)
+    {
+        builder.SetPlacement(Mat4::RotationY(90.0f * i + 45));
+        builder.AddEllipsoid({ 0.5f, 3.4f, 0 }, { 0.07f, 0.1f, 0.07f }, 4, 6, 3);
+    }
+    return builder;
+}
+
+MeshBuilder ModelMaker::Wall()
+{
+    // Brick courses around a mortar core, each course shifted half a brick, and a team-coloured cap.
+    MeshBuilder builder;
+    const float half = 0.49f, core = 0.47f, course = 0.2f;
+    builder.AddBox({ -core, 0, -core }, { core, 0.85f, core }, 1);
+    for (int row = 0; row < 4; ++row)
+        for (int side = 0; side < 4; ++side)
+        {
+            builder.SetPlacement(Mat4::RotationY(90.0f * side));
+            float y = 0.02f + row * (course + 0.01f);
+            float shift = (row % 2) ? 0.24f : 0.0f;
+            for (float x = -half + shift; x < half; x += 0.48f)
+            {
+                float l = std::max(-half, x), r = std::min(half, x + 0.46f);
+                if (r - l > 0.05f)
+                    builder.AddBox({ l, y, -half }, { r, y + course, -core + 0.01f }, 2);
+            }
+        }
+    builder.SetPlacement({});
+    builder.AddBox({ -half, 0.85f, -half }, { half, 1.0f, half }, kTeam);
+    return builder;
+}
+
+MeshBuilder ModelMaker::Ball()
+{
+    // A beach ball: red and white wedges, centred on the origin 0.5 above the ground.
+    MeshBuilder builder;
+    builder.AddEllipsoid({ 0, 0.5f, 0 }, { 0.5f, 0.5f, 0.5f }, 8, 12, 0, [](int, int segment) { return (segment / 2) % 2; });
+    return builder;
+}
+
+MeshBuilder ModelMaker::Cone()
+{
+    MeshBuilder builder;
+    builder.AddBox({ -0.3f, 0, -0.3f }, { 0.3f, 0.05f, 0.3f }, 0);
+    builder.AddCylinder({ 0, 0.05f, 0 }, 0.25f, 0.17f, 0.4f, 12, 0);
+    builder.AddCylinder({ 0, 0.45f, 0 }, 0.17f, 0.13f, 0.15f, 12, 1);
+    builder.AddCylinder({ 0, 0.6f, 0 }, 0.13f, 0.0f, 0.4f, 12, 0);
+    return builder;
+}
+
+MeshBuilder ModelMaker::Helmet()
+{
+    enum { kShell, kStripe, kMask };
+    MeshBuilder builder;
+    builder.AddDome({ 0, 0.2f, 0 }, { 0.38f, 0.55f, 0.45f }, 5, 12, kShell);
+    builder.AddDome({ 0, 0.2f, 0 }, { 0.08f, 0.58f, 0.48f }, 5, 12, kStripe);
+    builder.AddBox({ -0.3f, 0.05f, -0.52f }, { 0.3f, 0.1f, -0.46f }, kMask);
+    builder.AddBox({ -0.3f, 0.2f, -0.52f }, { 0.3f, 0.25f, -0.46f }, kMask);
+    builder.AddBox({ -0.04f, 0.05f, -0.52f }, { 0.04f, 0.25f, -0.46f }, kMask);
+    for (float x : { -0.36f, 0.3f })
+        builder.AddBox({ x, 0.0f, -0.3f }, { x + 0.06f, 0.25f, 0.1f }, kShell);   // ear guards
+    return builder;
+}
+
+void ModelMaker::MakeAll(const std::string& dir)
+{
+    const Vec3 unit = { 1, 1, 1 };
+    const std::vector<Colour> boxColours = { Rgb(0xE53935), Rgb(0x1E88E5), Rgb(0x43A047), Rgb(0xFDD835),
+                                             Rgb(0x8E24AA), Rgb(0xFB8C00), Rgb(0x00ACC1), Rgb(0xF06292) };
+    SaveStatic(dir, "colorbox", Boxes(true), { 0, unit }, boxColours, false);
+    SaveStatic(dir, "box", Boxes(false), { 0, unit }, { Rgb(0xC8A46E), Rgb(0x8C6A3A) }, false);
+    SaveStatic(dir, "castle", Castle(), { 0, { 5, 5, 5 } },
+               { kStone, Rgb(0xB23A2E), kWood, kWhite, kDarkStone }, true);
+    SaveStatic(dir, "sphere", Projectile(), { 0, { 0.5f, 0.5f, 0.5f } }, { kWhite, Rgb(0xE53935) }, false);
+    SaveStatic(dir, "tree", Tree(), { 0, unit }, { Rgb(0x7A5230), Rgb(0x3E8E41), Rgb(0x5DB35F) }, false);
+    SaveStatic(dir, "ball", Ball(), { 0.5f, { 0.2f, 0.2f, 0.2f } }, { Rgb(0xE53935), kWhite }, false);
+    SaveStatic(dir, "cone", Cone(), { 0.5f, { 0.5f, 0.5f, 0.5f } }, { Rgb(0xFF7A1A), kWhite }, false);
+    SaveStatic(dir, "helmet", Helmet(), { 0.5f, { 0.4f, 0.4f, 0.4f } },
+               { Rgb(0x7B1F3A), Rgb(0xF2B705), Rgb(0x9A9AA2) }, true);
+    for (int team = 0; team < 4; ++team)
+    {
+        const std::string colour = kTeamNames[team];
+        const Colour teamColour = kTeamColours[team];
+        SaveStatic(dir, "square" + colour, Square(), { 0, unit }, { teamColour }, false);
+        SaveStatic(dir, "flag" + colour, Flag(), { 0, unit }, { teamColour, kWhite, kDarkStone, Rgb(0xF2C14E) }, false);
+        SaveStatic(dir, "tower" + colour, AttackTower(), { 0, { 1, 2, 1 } },
+                   { teamColour, kStone, kDarkStone, Rgb(0xE53935) }, false);
+        SaveStatic(dir, "slowtower" + colour, SlowTower(), { 0, { 1, 2, 1 } },
+                   { teamColour, kStone, Rgb(0x9FD8F0), Rgb(0x707880) }, false);
+        SaveStatic(dir, "splashtower" + colour, SplashTower(), { 0, { 1, 2, 1 } },
+                   { teamColour, kStone, Rgb(0x8C6A3A), Rgb(0x4FC3F7) }, false);
+        SaveStatic(dir, "wall" + colour, Wall(), { 0, { 1, 4, 1 } }, { teamColour, Rgb(0xD8CCB0), Rgb(0xB5553A) }, false);
+    }
+    Character::MakeAll(dir);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Every model of the game as a text .x file, with the swatch atlases of the unlit ones.
+// Models are built in world units with the ground at y = 0, then taken into model space by the
+// object's scale and the height its origin stands at.
+
+#include <string>
+#include <vector>
+#include "tools/assetgen/Colour.h"
+#include "tools/assetgen/MeshBuilder.h"
+#include "tools/assetgen/XFile.h"
+
+class ModelMaker
+{
+public:
+    // Writes the 36 model files and their material textures into dir.
+    static void MakeAll(const std::string& dir);
+
+    // An unlit mesh: one material textured with the atlas of the palette, each vertex on its swatch.
+    static XMesh UnlitMesh(const MeshBuilder& builder, const std::string& texture);
+    // A toon mesh: one untextured material per palette colour.
+    static XMesh ToonMesh(const MeshBuilder& builder, const std::vector<Colour>& palette);
+
+private:
+    struct Placement
+    {
+        float height;   // the world height of the object's origin above the ground
+        Vec3 scale;     // the object's scale matrix diagonal
+    };
+
+    // Writes name.x with one frame holding the builder's mesh, and for unlit models name.png.
+    static void SaveStatic(const std::string& dir, const std::string& name, MeshBuilder builder, Placement placement,
+                           const std::vector<Colour>& palette, bool toon);
+
+    static MeshBuilder Boxes(bool coloured);
+    static MeshBuilder Castle();
+    static MeshBuilder Projectile();
+    static MeshBuilder Tree();
+    static MeshBuilder Square();
+    static MeshBuilder Flag();
+    static MeshBuilder AttackTower();
+    static MeshBuilder SlowTower();
+    static MeshBuilder SplashTower();
+    static MeshBuilder Wall();
+    static MeshBuilder Ball();
+    static MeshBuilder Cone();
+    static MeshBuilder Helmet();
+};
