@@ -12,29 +12,26 @@ const double kFpsInterval = 1.0;   // seconds over which DXUTGetFPS counts frame
 // Waits until a frame period has passed since the previous frame began, vsync or not.
 void CapFrameRate()
 {
-    static LONGLONG previousStart = 0;
+    DXUTState& state = GetDXUTState();
     LARGE_INTEGER now, frequency;
     QueryPerformanceCounter(&now);
     QueryPerformanceFrequency(&frequency);
-    LONGLONG period = frequency.QuadPart / kMaxFramesPerSecond;
-    LONGLONG due = previousStart + period;
-    if (previousStart != 0 && now.QuadPart < due) {
+    LONGLONG due = state.frameStart + frequency.QuadPart / kMaxFramesPerSecond;
+    if (state.frameStart != 0 && now.QuadPart < due) {
         Sleep(DWORD((due - now.QuadPart) * 1000 / frequency.QuadPart));
         QueryPerformanceCounter(&now);
     }
-    previousStart = now.QuadPart;
+    state.frameStart = now.QuadPart;
 }
 
 void CountFrame(double time)
 {
-    static double countStart = 0.0;
-    static int framesCounted = 0;
     DXUTState& state = GetDXUTState();
-    ++framesCounted;
-    if (time - countStart >= kFpsInterval || time < countStart) {
-        state.fps = float(framesCounted / (time - countStart));
-        countStart = time;
-        framesCounted = 0;
+    ++state.fpsFramesCounted;
+    if (time - state.fpsCountStart >= kFpsInterval) {
+        state.fps = float(state.fpsFramesCounted / (time - state.fpsCountStart));
+        state.fpsCountStart = time;
+        state.fpsFramesCounted = 0;
     }
 }
 
@@ -120,6 +117,8 @@ int DXUTMainLoop(HACCEL)
 {
     DXUTState& state = GetDXUTState();
     state.framesRun = 0;
+    state.fpsCountStart = 0.0;
+    state.fpsFramesCounted = 0;
     DXUTGetGlobalTimer()->Reset();
     state.time = 0.0;
     int exitCode = 0;

@@ -44,6 +44,9 @@ struct DXUTState {
     float elapsedTime = 0.0f;
     float fps = 0.0f;
     int framesRun = 0;   // frames of the current main loop, for -quitafterframe
+    LONGLONG frameStart = 0;   // counter value at the start of the previous frame, for the frame cap
+    double fpsCountStart = 0.0;
+    int fpsFramesCounted = 0;
     int modalDepth = 0;  // message boxes open; the game's callbacks wait while one is
 };
 

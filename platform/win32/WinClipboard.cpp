@@ -18,17 +18,18 @@ struct MemoryBlock {
 
 // The clipboard runs on the main thread with the window, like the edit box that uses it.
 bool s_open;
-MemoryBlock* s_pasteBlock;   // the block GetClipboardData handed out, the clipboard's own
+// The last block handed to or taken from the clipboard: the clipboard's own, valid until its contents change.
+MemoryBlock* s_heldBlock;
 
 MemoryBlock* BlockOf(HGLOBAL handle)
 {
     return static_cast<MemoryBlock*>(handle);
 }
 
-void FreePasteBlock()
+void HoldBlock(MemoryBlock* block)
 {
-    delete s_pasteBlock;
-    s_pasteBlock = nullptr;
+    delete s_heldBlock;
+    s_heldBlock = block;
 }
 
 // The block's characters up to its terminator or its end, whichever comes first.
@@ -79,7 +80,7 @@ BOOL GlobalUnlock(HGLOBAL handle)
 
 HGLOBAL GlobalFree(HGLOBAL handle)
 {
-    if (handle && handle == s_pasteBlock)
+    if (handle && handle == s_heldBlock)
         return handle;
     delete BlockOf(handle);
     return nullptr;
@@ -104,7 +105,6 @@ BOOL CloseClipboard()
     if (!s_open)
         return FALSE;
     s_open = false;
-    FreePasteBlock();
     return TRUE;
 }
 
@@ -112,7 +112,7 @@ BOOL EmptyClipboard()
 {
     if (!s_open)
         return FALSE;
-    FreePasteBlock();
+    HoldBlock(nullptr);
     return SDL_SetClipboardText("") == 0;
 }
 
@@ -124,8 +124,7 @@ HANDLE SetClipboardData(UINT format, HANDLE handle)
     std::wstring text = BlockText(*block);
     if (SDL_SetClipboardText(WideToUtf8(text.c_str()).c_str()) != 0)
         return nullptr;
-    // SDL keeps its own copy of the text, so the block the clipboard now owns can go at once.
-    delete block;
+    HoldBlock(block);
     return handle;
 }
 
@@ -136,12 +135,12 @@ HANDLE GetClipboardData(UINT format)
     char* utf8 = SDL_GetClipboardText();
     std::wstring text = Utf8ToWide(utf8);
     SDL_free(utf8);
-    FreePasteBlock();
-    s_pasteBlock = BlockOf(GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(WCHAR)));
-    if (!s_pasteBlock)
+    MemoryBlock* block = BlockOf(GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(WCHAR)));
+    if (!block)
         return nullptr;
-    std::copy(text.begin(), text.end(), reinterpret_cast<WCHAR*>(s_pasteBlock->bytes.data()));
-    return s_pasteBlock;
+    std::copy(text.begin(), text.end(), reinterpret_cast<WCHAR*>(block->bytes.data()));
+    HoldBlock(block);
+    return block;
 }
 
 BOOL IsClipboardFormatAvailable(UINT format)

@@ -43,8 +43,8 @@ BOOL EmptyClipboard();
 // failure (the block then stays the caller's).
 HANDLE SetClipboardData(UINT format, HANDLE block);
 
-// Returns the open clipboard's CF_UNICODETEXT as a block the clipboard owns (valid until the clipboard
-// closes); null when it is not open or holds no text.
+// Returns the open clipboard's CF_UNICODETEXT as a block the clipboard owns (valid until the clipboard's
+// contents change); null when it is not open or holds no text.
 HANDLE GetClipboardData(UINT format);
 
 // True when the clipboard holds text in the format.

@@ -64,6 +64,18 @@ TEST_F(WinClipboardTest, CopiedTextPastesBackWithControlCharacters)
     }
 }
 
+TEST_F(WinClipboardTest, TheClipboardsBlocksAreNotTheCallersToFree)
+{
+    ASSERT_TRUE(Copy(L"host"));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE pasted = GetClipboardData(CF_UNICODETEXT);
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(GlobalFree(pasted), pasted);
+    EXPECT_STREQ(static_cast<const WCHAR*>(GlobalLock(pasted)), L"host");
+    GlobalUnlock(pasted);
+    CloseClipboard();
+}
+
 TEST_F(WinClipboardTest, RefusesWhenClosedOrTheFormatIsWrong)
 {
     EXPECT_FALSE(EmptyClipboard());
