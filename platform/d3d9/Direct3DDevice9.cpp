@@ -820,10 +820,11 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT min
     return Draw({ mode, indexCount, 0, indices, GLenum(wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT), 0 }, sources);
 }
 
-DrawShape IDirect3DDevice9::ShapeOf(const std::vector<D3DVERTEXELEMENT9>& elements) const
+DrawShape IDirect3DDevice9::ShapeOf(const std::vector<D3DVERTEXELEMENT9>& elements, GLenum mode) const
 {
     DrawShape shape;
     shape.usesShader = bool(m_state.vertexShader);
+    shape.points = mode == GL_POINTS;
     for (const D3DVERTEXELEMENT9& e : elements) {
         shape.pretransformed = shape.pretransformed || e.Usage == D3DDECLUSAGE_POSITIONT;
         shape.hasDiffuse = shape.hasDiffuse || (e.Usage == D3DDECLUSAGE_COLOR && e.UsageIndex == 0);
@@ -889,12 +890,14 @@ HRESULT IDirect3DDevice9::Draw(const Primitives& primitives, const VertexSource*
     for (const D3DVERTEXELEMENT9& e : elements)
         if (!sources[e.Stream].bound)
             return D3DERR_INVALIDCALL;
-    DrawShape shape = ShapeOf(elements);
+    DrawShape shape = ShapeOf(elements, primitives.mode);
     m_applier->Apply(m_state, shape, m_present.BackBufferHeight);
     BindVertexArrays(elements, sources, shape.usesShader);
-    if (shape.usesShader)
-        m_state.vertexShader->Use();
-    else
+    if (shape.usesShader) {
+        float halfPixel[2];
+        GLStateApplier::HalfPixelShift(m_state, shape, halfPixel);
+        m_state.vertexShader->Use(halfPixel);
+    } else
         glUseProgram(0);
     if (primitives.indices || primitives.indexBuffer) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, primitives.indexBuffer);

@@ -229,7 +229,7 @@ private:
 
     HRESULT BoundStreams(INT firstVertex, UINT vertexEnd, VertexSource* sources) const;
     HRESULT Draw(const Primitives& primitives, const VertexSource* sources);
-    DrawShape ShapeOf(const std::vector<D3DVERTEXELEMENT9>& elements) const;
+    DrawShape ShapeOf(const std::vector<D3DVERTEXELEMENT9>& elements, GLenum mode) const;
     void BindVertexArrays(const std::vector<D3DVERTEXELEMENT9>& elements, const VertexSource* sources,
                           bool usesShader);
     D3DMATRIX* TransformSlot(D3DTRANSFORMSTATETYPE type);

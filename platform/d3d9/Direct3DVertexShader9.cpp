@@ -10,11 +10,14 @@ namespace {
 
 const char kDepthRemapTail[] =
     "\n#undef main\n"
+    "uniform vec2 vnh_halfPixel;\n"
     "void main()\n"
     "{\n"
     "    vnh_shader_main();\n"
     "    gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;\n"
+    "    gl_Position.xy += vnh_halfPixel * gl_Position.w;\n"
     "}\n";
+const char kHalfPixelUniform[] = "vnh_halfPixel";
 
 // Floats per element of a uniform type; 0 for types the layer does not set.
 unsigned ComponentCount(GLenum type)
@@ -89,6 +92,7 @@ bool IDirect3DVertexShader9::Build(const char* source, ShaderUniforms* uniforms)
     if (!Linked(m_program))
         return false;
 
+    m_halfPixelLocation = glGetUniformLocation(m_program, kHalfPixelUniform);
     GLint count = 0;
     glGetProgramiv(m_program, GL_ACTIVE_UNIFORMS, &count);
     for (GLint i = 0; i < count; ++i) {
@@ -96,7 +100,7 @@ bool IDirect3DVertexShader9::Build(const char* source, ShaderUniforms* uniforms)
         GLint size = 0;
         GLenum type = 0;
         glGetActiveUniform(m_program, GLuint(i), sizeof name, nullptr, &size, &type, name);
-        if (std::strncmp(name, "gl_", 3) == 0)
+        if (std::strncmp(name, "gl_", 3) == 0 || std::strcmp(name, kHalfPixelUniform) == 0)
             continue;
         if (char* bracket = std::strchr(name, '['))
             *bracket = '\0';
@@ -123,9 +127,10 @@ HRESULT IDirect3DVertexShader9::GetFunction(void* data, UINT* size) const
     return D3D_OK;
 }
 
-void IDirect3DVertexShader9::Use()
+void IDirect3DVertexShader9::Use(const float halfPixel[2])
 {
     glUseProgram(m_program);
+    glUniform2fv(m_halfPixelLocation, 1, halfPixel);
     if (!m_uniforms || m_uniforms->Version() == m_uploadedVersion)
         return;
     for (const Uniform& uniform : m_active)

@@ -22,14 +22,15 @@ public:
     // Copies the source text with its terminator into data (when not null) and sets *size to its length.
     HRESULT GetFunction(void* data, UINT* size) const;
 
-    // Makes the program current and uploads the uniform values set since its last draw (layer use).
-    void Use();
+    // Makes the program current with the clip-space half-pixel shift of the draw and uploads the uniform values
+    // set since its last draw (layer use).
+    void Use(const float halfPixel[2]);
 
     // Returns the source text as given to Build.
     const std::string& Source() const { return m_source; }
 
     // Returns the program text that OpenGL compiles for source: the source with its main() renamed and a main()
-    // that calls it and then maps z from 0..w to -w..w.
+    // that calls it, then maps z from 0..w to -w..w and moves x and y by the half-pixel shift.
     static std::string WithDepthRemap(const std::string& source);
 
 private:
@@ -45,6 +46,7 @@ private:
     std::string m_source;
     GLuint m_program = 0;
     GLuint m_shader = 0;
+    GLint m_halfPixelLocation = -1;
     ShaderUniforms* m_uniforms = nullptr;
     std::vector<Uniform> m_active;
     unsigned m_uploadedVersion = ~0u;

@@ -9,7 +9,8 @@ const GLfloat kPi = 3.14159265358979f;
 const GLfloat kMaxShininess = 128.0f;
 // Direct3D's depth bias is a fraction of the depth range, OpenGL's offset counts steps of a 24-bit buffer.
 const GLfloat kDepthBiasSteps = 16777215.0f;
-// OpenGL's clip space runs z from -w to w, Direct3D's from 0 to w: z' = 2z - w (column-major).
+// OpenGL's clip space runs z from -w to w, Direct3D's from 0 to w: z' = 2z - w (column-major; the x and y
+// entries of the last column take the half-pixel shift).
 const GLfloat kDepthFixup[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1 };
 
 void Enable(GLenum capability, bool on)
@@ -399,18 +400,29 @@ void GLStateApplier::ApplyMaterial(const DeviceState& state)
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::max(0.0f, std::min(m.Power, kMaxShininess)));
 }
 
+void GLStateApplier::HalfPixelShift(const DeviceState& state, const DrawShape& shape, float shift[2])
+{
+    // Direct3D 9 puts pixel centres on integer coordinates, OpenGL on half-integers: lines and triangles move
+    // half a pixel right and down. A point covers the same pixels under both rules without the move, since
+    // Direct3D spans [x - s/2, x + s/2) where OpenGL centres even sizes on the nearest pixel corner.
+    const D3DVIEWPORT9& vp = state.viewport;
+    shift[0] = shape.points ? 0.0f : 1.0f / GLfloat(std::max<DWORD>(vp.Width, 1));
+    shift[1] = shape.points ? 0.0f : -1.0f / GLfloat(std::max<DWORD>(vp.Height, 1));
+}
+
 void GLStateApplier::ApplyTransforms(const DeviceState& state, const DrawShape& shape)
 {
+    GLfloat shift[2];
+    HalfPixelShift(state, shape, shift);
     if (shape.pretransformed) {
-        // Screen pixels (y down) to the viewport's clip space, moved by half a pixel: Direct3D puts pixel
-        // centres on integer coordinates, OpenGL on half-integers.
+        // Screen pixels (y down) to the viewport's clip space.
         const D3DVIEWPORT9& vp = state.viewport;
         GLfloat w = GLfloat(std::max<DWORD>(vp.Width, 1)), h = GLfloat(std::max<DWORD>(vp.Height, 1));
         const GLfloat screen[16] = {
             2.0f / w, 0, 0, 0,
             0, -2.0f / h, 0, 0,
             0, 0, 2.0f, 0,
-            2.0f * (0.5f - GLfloat(vp.X)) / w - 1.0f, 1.0f - 2.0f * (0.5f - GLfloat(vp.Y)) / h, -1.0f, 1.0f,
+            -2.0f * GLfloat(vp.X) / w - 1.0f + shift[0], 1.0f + 2.0f * GLfloat(vp.Y) / h + shift[1], -1.0f, 1.0f,
         };
         glMatrixMode(GL_PROJECTION);
         glLoadMatrixf(screen);
@@ -419,8 +431,12 @@ void GLStateApplier::ApplyTransforms(const DeviceState& state, const DrawShape& 
         return;
     }
     // Direct3D's row-vector matrices read column-major are their transposes, which OpenGL's column vectors need.
+    GLfloat fixup[16];
+    std::copy(kDepthFixup, kDepthFixup + 16, fixup);
+    fixup[12] = shift[0];
+    fixup[13] = shift[1];
     glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(kDepthFixup);
+    glLoadMatrixf(fixup);
     glMultMatrixf(&state.projection._11);
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(&state.view._11);

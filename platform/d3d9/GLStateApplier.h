@@ -12,6 +12,7 @@ struct DrawShape {
     bool hasDiffuse = false;
     bool hasSpecular = false;
     bool usesShader = false;
+    bool points = false;           // point primitives take no half-pixel shift (see ApplyTransforms)
     bool operator==(const DrawShape&) const = default;
 };
 
@@ -40,6 +41,10 @@ public:
     // Sends every changed group of state to OpenGL for a draw of the given shape into a back buffer of the
     // given height (OpenGL counts window rows from the bottom).
     void Apply(const DeviceState& state, const DrawShape& shape, UINT backBufferHeight);
+
+    // Returns the clip-space shift, per unit of w, that puts OpenGL's pixel centres where Direct3D's are for a
+    // draw of the given shape into the current viewport (for vertex shaders, which bypass the projection).
+    static void HalfPixelShift(const DeviceState& state, const DrawShape& shape, float shift[2]);
 
     // Returns how many texture units the fixed-function pipeline offers (at most the stage count).
     UINT TextureUnits() const { return m_textureUnits; }
