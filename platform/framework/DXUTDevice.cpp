@@ -104,8 +104,11 @@ HRESULT CallDeviceCreated()
     }
     if (state.deviceCreated) {
         HRESULT hr = state.deviceCreated(state.device, &state.backBuffer);
-        if (FAILED(hr))
+        if (FAILED(hr)) {
+            if (state.toolkit.deviceDestroyed)
+                state.toolkit.deviceDestroyed();
             return DXUT_ERR_MSGBOX(L"the device-created callback", hr);
+        }
     }
     state.deviceObjectsCreated = true;
     return S_OK;

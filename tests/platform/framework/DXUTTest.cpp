@@ -197,8 +197,12 @@ TEST_F(DXUTTest, DeviceCallbacksRunInTheFrameworksOrderAroundEveryReset)
 
 TEST_F(DXUTTest, CommandLineChoosesTheBackBuffer)
 {
-    Start(L"-width:640 -height:480");
+    Start(L"-width:640 -height:480 -startx:40 -starty:50");
     EXPECT_EQ(Size(DXUTGetBackBufferSurfaceDesc()), "640x480");
+    int x, y;
+    SDL_GetWindowPosition(reinterpret_cast<SDL_Window*>(DXUTGetHWND()), &x, &y);
+    EXPECT_EQ(x, 40);
+    EXPECT_EQ(y, 50);
     DXUTShutdown();
     Start(L"-fullscreen");
     EXPECT_FALSE(DXUTIsWindowed());
@@ -210,11 +214,33 @@ TEST_F(DXUTTest, FailingToolkitSetUpLeavesNoDeviceAndTheLoopEnds)
     failing.deviceCreated = ToolkitFails;
     DXUTSetToolkitCallbacks(failing);
     ASSERT_EQ(DXUTInit(false, true, true, L"-noerrormsgboxes"), S_OK);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(DXUTCreateDevice(0, true, 1024, 768), E_FAIL);
+    testing::internal::GetCapturedStderr();
     EXPECT_EQ(g_calls, (std::vector<std::string>{ "toolkit fails" }));
     EXPECT_EQ(DXUTGetD3DDevice(), nullptr);
     EXPECT_EQ(DXUTMainLoop(), 0);
     EXPECT_EQ(g_frameTimes.size(), 0u);
+}
+
+HRESULT CALLBACK ProgramFails(IDirect3DDevice9*, const D3DSURFACE_DESC*)
+{
+    g_calls.push_back("program fails");
+    return E_FAIL;
+}
+
+TEST_F(DXUTTest, FailingProgramSetUpGivesTheToolkitsObjectsBack)
+{
+    DXUTSetCallbackDeviceCreated(ProgramFails);
+    ASSERT_EQ(DXUTInit(false, true, true, L"-noerrormsgboxes"), S_OK);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(DXUTCreateDevice(0, true, 1024, 768), E_FAIL);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{ "toolkit created 1024x768", "program fails", "toolkit destroyed" }));
+    EXPECT_EQ(DXUTGetD3DDevice(), nullptr);
+    g_calls.clear();
+    DXUTShutdown();
+    EXPECT_TRUE(g_calls.empty());
 }
 
 TEST_F(DXUTTest, QuitAfterFrameRunsThatManyFramesWithConstantTimes)
