@@ -16,7 +16,7 @@ protected:
     {
         ASSERT_EQ(system.InitResult(), FMOD_OK);
         ASSERT_TRUE(WriteTone(folder / "tone.wav", kWavFormat, 1, 0.5));
-        bytes = ReadBytes(folder / "tone.wav");
+        bytes = FileBytes(folder / "tone.wav");
         FMOD_CREATESOUNDEXINFO info = {};
         info.cbsize = sizeof info;
         info.length = unsigned(bytes.size());

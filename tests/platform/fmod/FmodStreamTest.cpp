@@ -136,7 +136,7 @@ protected:
     {
         FmodStreams::SetUp();
         ASSERT_TRUE(WriteTone(folder / "radio.mp3", kMp3Format, 2, 1.0));
-        mp3 = ReadBytes(folder / "radio.mp3");
+        mp3 = FileBytes(folder / "radio.mp3");
     }
 
     // Creates and plays a radio stream of url and plays it out within limit seconds.

@@ -39,7 +39,7 @@ inline bool WriteTone(const std::string& path, int format, int channels, double 
     return written;
 }
 
-inline std::string ReadBytes(const std::string& path)
+inline std::string FileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
