@@ -15,6 +15,8 @@ namespace {
 const int kPrimaryDisplay = 0;
 const int kRequiredGLVersion = 21;
 const DWORD kMaxTextureSize = 8192;
+// Displays that report no size (SDL's offscreen driver) offer the game's own window size.
+const D3DDISPLAYMODE kFallbackMode = { 1024, 768, 60, D3DFMT_X8R8G8B8 };
 
 std::vector<D3DDISPLAYMODE> DisplayModes()
 {
@@ -22,7 +24,7 @@ std::vector<D3DDISPLAYMODE> DisplayModes()
     int count = SDL_GetNumDisplayModes(kPrimaryDisplay);
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode sdl;
-        if (SDL_GetDisplayMode(kPrimaryDisplay, i, &sdl) != 0)
+        if (SDL_GetDisplayMode(kPrimaryDisplay, i, &sdl) != 0 || sdl.w <= 0 || sdl.h <= 0)
             continue;
         D3DDISPLAYMODE mode = { UINT(sdl.w), UINT(sdl.h), UINT(sdl.refresh_rate), D3DFMT_X8R8G8B8 };
         bool seen = false;
@@ -31,6 +33,8 @@ std::vector<D3DDISPLAYMODE> DisplayModes()
         if (!seen)
             modes.push_back(mode);
     }
+    if (modes.empty())
+        modes.push_back(kFallbackMode);
     return modes;
 }
 
@@ -118,9 +122,10 @@ HRESULT IDirect3D9::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode)
     SDL_DisplayMode desktop;
     if (adapter != D3DADAPTER_DEFAULT || !mode)
         return D3DERR_INVALIDCALL;
-    if (SDL_GetDesktopDisplayMode(kPrimaryDisplay, &desktop) != 0)
-        return D3DERR_NOTAVAILABLE;
-    *mode = { UINT(desktop.w), UINT(desktop.h), UINT(desktop.refresh_rate), D3DFMT_X8R8G8B8 };
+    if (SDL_GetDesktopDisplayMode(kPrimaryDisplay, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0)
+        *mode = kFallbackMode;
+    else
+        *mode = { UINT(desktop.w), UINT(desktop.h), UINT(desktop.refresh_rate), D3DFMT_X8R8G8B8 };
     return D3D_OK;
 }
 

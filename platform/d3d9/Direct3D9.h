@@ -19,13 +19,14 @@ public:
     // Names the adapter (driver and description from the OpenGL renderer when a device exists).
     HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags, D3DADAPTER_IDENTIFIER9* identifier);
 
-    // Returns the number of display modes in format (X8R8G8B8 only; 0 for other formats).
+    // Returns the number of display modes in format (X8R8G8B8 only; 0 for other formats). A display that reports
+    // no size offers 1024 x 768.
     UINT GetAdapterModeCount(UINT adapter, D3DFORMAT format);
 
     // Returns display mode index of format; D3DERR_INVALIDCALL past the last one.
     HRESULT EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT index, D3DDISPLAYMODE* mode);
 
-    // Returns the desktop's current mode.
+    // Returns the desktop's current mode (1024 x 768 when the display reports no size).
     HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode);
 
     // Accepts a HAL device with an X8R8G8B8 (or A8R8G8B8) back buffer on an X8R8G8B8 display.

@@ -75,7 +75,8 @@ bool IDirect3DVertexDeclaration9::ElementsFromFVF(DWORD fvf, std::vector<D3DVERT
         add(D3DDECLTYPE_FLOAT4, D3DDECLUSAGE_POSITION, 0);
     else if (position >= D3DFVF_XYZ && position <= D3DFVF_XYZB5 && (position & 1) == 0) {
         add(D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0);
-        UINT weights = (position - D3DFVF_XYZ) / 2;
+        // XYZB1 is 6 and every further blend weight adds 2.
+        UINT weights = position == D3DFVF_XYZ ? 0 : (position - D3DFVF_XYZRHW) / 2;
         if (weights > 0)
             add(BYTE(D3DDECLTYPE_FLOAT1 + std::min(weights, 4u) - 1), D3DDECLUSAGE_BLENDWEIGHT, 0);
         if (weights > 4)

@@ -1,0 +1,210 @@
+// Buffer locks as the terrain and the particle emitters use them, and draw calls that would read past their data.
+
+#include "DeviceFixture.h"
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+// FVF 0x44: the minimap's pre-transformed coloured vertex.
+struct MapVertex {
+    float x, y, z, rhw;
+    D3DCOLOR color;
+};
+const DWORD kMapVertexFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
+const UINT kQuadVertices = 4;
+
+void WriteQuad(void* to, float left, float top, float right, float bottom, D3DCOLOR color)
+{
+    const MapVertex quad[kQuadVertices] = {
+        { left - 0.5f, top - 0.5f, 0.5f, 1, color }, { right - 0.5f, top - 0.5f, 0.5f, 1, color },
+        { right - 0.5f, bottom - 0.5f, 0.5f, 1, color }, { left - 0.5f, bottom - 0.5f, 0.5f, 1, color },
+    };
+    std::memcpy(to, quad, sizeof quad);
+}
+
+}
+
+class BufferLocks : public DeviceFixture
+{
+protected:
+    void SetUp() override
+    {
+        DeviceFixture::SetUp();
+        ASSERT_EQ(device->CreateVertexBuffer(2 * kQuadVertices * sizeof(MapVertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
+                                             kMapVertexFVF, D3DPOOL_DEFAULT, &dynamic, nullptr), D3D_OK);
+        device->SetFVF(kMapVertexFVF);
+        device->SetStreamSource(0, dynamic, 0, sizeof(MapVertex));
+    }
+    void TearDown() override
+    {
+        device->SetStreamSource(0, nullptr, 0, 0);
+        if (dynamic) {
+            EXPECT_EQ(dynamic->Release(), 0u);
+        }
+    }
+
+    IDirect3DVertexBuffer9* dynamic = nullptr;
+};
+
+// The emitters' pattern: DISCARD at offset 0, NOOVERWRITE further on, each range drawn as soon as it is written.
+TEST_F(BufferLocks, DiscardAndNoOverwriteRangesDrawWhatWasWritten)
+{
+    const UINT quadBytes = kQuadVertices * sizeof(MapVertex);
+    void* data = nullptr;
+    ASSERT_EQ(dynamic->Lock(0, quadBytes, &data, D3DLOCK_DISCARD), D3D_OK);
+    WriteQuad(data, 10, 10, 20, 20, 0xFFFF0000u);
+    ASSERT_EQ(dynamic->Unlock(), D3D_OK);
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3D_OK);
+
+    ASSERT_EQ(dynamic->Lock(quadBytes, quadBytes, &data, D3DLOCK_NOOVERWRITE), D3D_OK);
+    WriteQuad(data, 30, 10, 40, 20, 0xFF00FF00u);
+    ASSERT_EQ(dynamic->Unlock(), D3D_OK);
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLEFAN, kQuadVertices, 2), D3D_OK);
+
+    ASSERT_EQ(dynamic->Lock(0, quadBytes, &data, D3DLOCK_DISCARD), D3D_OK);
+    WriteQuad(data, 50, 10, 60, 20, 0xFF0000FFu);
+    ASSERT_EQ(dynamic->Unlock(), D3D_OK);
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3D_OK);
+
+    // The second quad again, through 16-bit indices and a base vertex.
+    IDirect3DIndexBuffer9* indices = nullptr;
+    ASSERT_EQ(device->CreateIndexBuffer(kQuadVertices * sizeof(WORD), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
+                                        D3DPOOL_MANAGED, &indices, nullptr), D3D_OK);
+    ASSERT_EQ(indices->Lock(0, 0, &data, 0), D3D_OK);
+    const WORD fan[kQuadVertices] = { 0, 1, 2, 3 };
+    std::memcpy(data, fan, sizeof fan);
+    ASSERT_EQ(indices->Unlock(), D3D_OK);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1.0f, 0);
+    device->SetIndices(indices);
+    ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLEFAN, kQuadVertices, 0, kQuadVertices, 0, 2), D3D_OK);
+    Image indexed = Read();
+    EXPECT_EQ(indexed.At(35, 15), 0xFF00FF00u);
+    EXPECT_EQ(indexed.At(55, 15), kBackground);
+    device->SetIndices(nullptr);
+    EXPECT_EQ(indices->Release(), 0u);
+}
+
+TEST_F(BufferLocks, ManagedBufferRewrittenWholeEachFrame)
+{
+    IDirect3DVertexBuffer9* managed = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(kQuadVertices * sizeof(MapVertex), D3DUSAGE_WRITEONLY, kMapVertexFVF,
+                                         D3DPOOL_MANAGED, &managed, nullptr), D3D_OK);
+    device->SetStreamSource(0, managed, 0, sizeof(MapVertex));
+    for (D3DCOLOR color : { 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu }) {
+        void* data = nullptr;
+        ASSERT_EQ(managed->Lock(0, 0, &data, 0), D3D_OK);
+        WriteQuad(data, 70, 70, 80, 80, color);
+        ASSERT_EQ(managed->Unlock(), D3D_OK);
+        ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3D_OK);
+        EXPECT_EQ(Read().At(75, 75), color);
+    }
+    device->SetStreamSource(0, nullptr, 0, 0);
+    EXPECT_EQ(managed->Release(), 0u);
+}
+
+TEST_F(BufferLocks, CallsOutsideTheirDataFail)
+{
+    const UINT size = 2 * kQuadVertices * sizeof(MapVertex);
+    void* data = nullptr;
+    IDirect3DVertexBuffer9* noBuffer = nullptr;
+    IDirect3DIndexBuffer9* noIndices = nullptr;
+    IDirect3DTexture9* noTexture = nullptr;
+    IDirect3DIndexBuffer9* farIndex = nullptr;
+    ASSERT_EQ(device->CreateIndexBuffer(3 * sizeof(WORD), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &farIndex, nullptr),
+              D3D_OK);
+    ASSERT_EQ(farIndex->Lock(0, 0, &data, 0), D3D_OK);
+    const WORD pastTheEnd[3] = { 0, 1, 2 * kQuadVertices };
+    std::memcpy(data, pastTheEnd, sizeof pastTheEnd);
+    farIndex->Unlock();
+    MapVertex vertices[kQuadVertices];
+    WriteQuad(vertices, 1, 1, 2, 2, 0xFFFFFFFFu);
+    const WORD badUserIndices[3] = { 0, 1, kQuadVertices };
+
+    struct Case {
+        const char* name;
+        std::function<HRESULT()> call;
+    } cases[] = {
+        { "lock past the end", [&] { return dynamic->Lock(size - 4, 8, &data, 0); } },
+        { "lock starting past the end", [&] { return dynamic->Lock(size + 4, 0, &data, 0); } },
+        { "unlock without a lock", [&] { return dynamic->Unlock(); } },
+        { "vertex buffer of no bytes",
+          [&] { return device->CreateVertexBuffer(0, 0, 0, D3DPOOL_MANAGED, &noBuffer, nullptr); } },
+        { "index buffer of a pixel format",
+          [&] { return device->CreateIndexBuffer(6, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &noIndices, nullptr); } },
+        { "draw past the vertex buffer", [&] { return device->DrawPrimitive(D3DPT_TRIANGLEFAN, 6, 2); } },
+        { "indexed draw without indices",
+          [&] { return device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 0, 1); } },
+        { "index naming a vertex past the buffer",
+          [&] {
+              device->SetIndices(farIndex);
+              HRESULT result = device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 0, 1);
+              device->SetIndices(nullptr);
+              return result;
+          } },
+        { "indices past the index buffer",
+          [&] {
+              device->SetIndices(farIndex);
+              HRESULT result = device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 1, 1);
+              device->SetIndices(nullptr);
+              return result;
+          } },
+        { "user index outside its declared range",
+          [&] {
+              return device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, kQuadVertices, 1, badUserIndices,
+                                                    D3DFMT_INDEX16, vertices, sizeof(MapVertex));
+          } },
+        { "texture of no pixels",
+          [&] { return device->CreateTexture(0, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &noTexture, nullptr); } },
+        { "more levels than the chain has",
+          [&] { return device->CreateTexture(4, 4, 4, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &noTexture, nullptr); } },
+        { "render state out of range", [&] { return device->SetRenderState(D3DRENDERSTATETYPE(300), 0); } },
+        { "end without a scene", [&] { return device->EndScene(); } },
+        { "present inside a scene",
+          [&] {
+              device->BeginScene();
+              HRESULT result = device->Present(nullptr, nullptr, nullptr, nullptr);
+              device->EndScene();
+              return result;
+          } },
+        { "viewport outside the back buffer",
+          [&] {
+              D3DVIEWPORT9 outside = { 100, 0, 64, 64, 0.0f, 1.0f };
+              return device->SetViewport(&outside);
+          } },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.call(), D3DERR_INVALIDCALL) << c.name;
+    EXPECT_EQ(noBuffer, nullptr);
+    EXPECT_EQ(noIndices, nullptr);
+    EXPECT_EQ(noTexture, nullptr);
+    EXPECT_EQ(farIndex->Release(), 0u);
+}
+
+// Compressed levels lock by whole 4 x 4 blocks, and each level reports its own size.
+TEST_F(BufferLocks, TextureLevelsAndCompressedLocks)
+{
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(16, 8, 0, 0, D3DFMT_DXT5, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    EXPECT_EQ(texture->GetLevelCount(), 5u);
+    D3DSURFACE_DESC desc = {};
+    ASSERT_EQ(texture->GetLevelDesc(2, &desc), D3D_OK);
+    EXPECT_EQ(desc.Width, 4u);
+    EXPECT_EQ(desc.Height, 2u);
+    EXPECT_EQ(texture->GetLevelDesc(5, &desc), D3DERR_INVALIDCALL);
+
+    D3DLOCKED_RECT whole = {}, part = {};
+    ASSERT_EQ(texture->LockRect(0, &whole, nullptr, 0), D3D_OK);
+    EXPECT_EQ(whole.Pitch, 4 * 16);
+    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    RECT block = { 4, 4, 8, 8 };
+    ASSERT_EQ(texture->LockRect(0, &part, &block, 0), D3D_OK);
+    EXPECT_EQ(static_cast<BYTE*>(part.pBits) - static_cast<BYTE*>(whole.pBits), whole.Pitch + 16);
+    EXPECT_EQ(texture->LockRect(0, &part, &block, 0), D3DERR_INVALIDCALL);
+    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    RECT unaligned = { 2, 0, 6, 4 };
+    EXPECT_EQ(texture->LockRect(0, &part, &unaligned, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(texture->UnlockRect(1), D3DERR_INVALIDCALL);
+    EXPECT_EQ(texture->Release(), 0u);
+}
