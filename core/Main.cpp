@@ -1,7 +1,38 @@
-// Program start.
-#include "win32/WinTypes.h"
+// Program start: the window and device first, then the application object, then the frame loop.
+#include <cstdlib>
+
+#include "core/App.h"
+#include "core/Callback.h"
+#include "win32/WinTime.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
+    srand(timeGetTime());
+    BuildProjection();
+
+    DXUTSetCallbackDeviceCreated(OnCreateDevice);
+    DXUTSetCallbackDeviceReset(OnResetDevice);
+    DXUTSetCallbackDeviceLost(OnLostDevice);
+    DXUTSetCallbackDeviceDestroyed(OnLostDevice);
+    DXUTSetCallbackMsgProc(MsgProc);
+    DXUTSetCallbackKeyboard(nullptr);
+    DXUTSetCallbackFrameRender(OnFrameRender);
+    DXUTSetCallbackFrameMove(OnFrameMove);
+
+    DXUTSetCursorSettings(true, true);
+    DXUTInit(true, true, true);
+    DXUTCreateWindow(L"Vornhollow", nullptr, nullptr, nullptr, CW_USEDEFAULT, CW_USEDEFAULT);
+    DXUTCreateDevice(0, true, 1024, 768, IsDeviceAcceptable, ModifyDeviceSettings);
+
+    g_app = App::Instance();
+
+    DXUTAllowShortcutKeys(false);
+    DXUTMainLoop(nullptr);
+
+    delete CDXUTTimer::Instance();
+    delete g_app;
+    g_app = nullptr;
+    g_gameLoaded = false;
+    DXUTShutdown();
     return 0;
 }

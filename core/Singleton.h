@@ -16,6 +16,9 @@ public:
         return s_instance;
     }
 
+    // True while the module exists; asks without creating it.
+    static bool Exists() { return s_instance != nullptr; }
+
     // Empties the slot so that the next Instance builds a fresh module.
     virtual ~Singleton()
     {

@@ -1,0 +1,125 @@
+#include "core/App.h"
+
+#include "audio/Audio.h"
+#include "core/Callback.h"
+#include "core/ErrorLog.h"
+#include "core/EventManager.h"
+#include "core/ProcessManager.h"
+#include "core/ResourceArchive.h"
+#include "game/AI.h"
+#include "game/BidiPathfinder.h"
+#include "game/Pathfinder.h"
+#include "game/Values.h"
+
+static const char* const kArchiveName = "vnh.dll";
+static const char* const kDefaultValuesFile = "defaultvalues.vnv";
+
+// Deletes a module that exists. Going through the getter would first build a module that a game never made,
+// only to delete it, and some constructors reach the archive or the log file.
+template <class T>
+static void DeleteModule()
+{
+    if (T::Exists())
+        delete T::Instance();
+}
+
+App::App()
+{
+    if (!ResourceArchive::Instance()->Open(kArchiveName)) {
+        NotFound(kArchiveName);
+        return;
+    }
+    EventManager::Instance();
+    Values::Instance()->Init(kDefaultValuesFile);
+    Audio::Instance()->Init();
+}
+
+App::~App()
+{
+    Shutdown();
+    DeleteModule<Values>();
+    DeleteModule<Audio>();
+    DeleteModule<EventManager>();
+    DeleteModule<ResourceArchive>();
+}
+
+bool App::LoadStep(int* step)
+{
+    if (*step > kLastLoadStep)
+        return true;
+    switch (*step) {
+    case 0:
+        ProcessManager::Instance();
+        break;
+    case 4:
+        Pathfinder::Instance();
+        BidiPathfinder::Instance();
+        AI::Instance();
+        break;
+    case kLastLoadStep:
+        g_gameLoaded = true;
+        break;
+    default:
+        break;
+    }
+    ++*step;
+    return false;
+}
+
+void App::Update(float elapsedSeconds)
+{
+    if (m_paused)
+        return;
+    ProcessManager::Instance()->UpdateProcesses(elapsedSeconds);
+}
+
+void App::Pause()
+{
+    m_paused = true;
+}
+
+void App::Unpause()
+{
+    m_paused = false;
+}
+
+void App::Shutdown()
+{
+    DeletePlayers();
+    if (EventManager::Exists())
+        EventManager::Instance()->Clear();
+    g_gameLoaded = false;
+    if (Audio::Exists()) {
+        Audio::Instance()->StopMusic();
+        Audio::Instance()->RegisterHandlers();
+    }
+    DeleteGameModules();
+}
+
+void App::DeletePlayers()
+{
+    m_players.clear();
+    m_playerCount = 0;
+    m_localPlayer = nullptr;
+}
+
+void App::DeleteGameModules()
+{
+    DeleteModule<Pathfinder>();
+    DeleteModule<BidiPathfinder>();
+    DeleteModule<AI>();
+    DeleteModule<ProcessManager>();
+}
+
+void App::OnLostDevice()
+{
+}
+
+void App::OnResetDevice()
+{
+}
+
+void App::SetLocalPlayerId(int id)
+{
+    m_localPlayerId = id;
+}

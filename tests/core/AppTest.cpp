@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "core/App.h"
+#include "core/Callback.h"
+#include "core/EventManager.h"
+#include "core/ProcessManager.h"
+#include "core/ResourceArchive.h"
+#include "game/AI.h"
+#include "game/Pathfinder.h"
+#include "tests/core/ScratchFolder.h"
+#include "tests/core/ZipBytes.h"
+
+// An application over a tiny archive in a scratch working folder.
+class AppTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ZipBytes zip;
+        zip.Add("defaultvalues.vnv", "", false);
+        WriteBytes("vnh.dll", zip.Finish());
+        m_app = App::Instance();
+    }
+
+    void TearDown() override { delete m_app; }
+
+    ScratchFolder m_folder;
+    App* m_app = nullptr;
+};
+
+TEST_F(AppTest, LoadingTakesFourteenCallsAndMarksTheGameLoaded)
+{
+    int step = 0;
+    for (int call = 0; call < 13; ++call) {
+        EXPECT_FALSE(g_gameLoaded) << "call " << call;
+        EXPECT_FALSE(m_app->LoadStep(&step)) << "call " << call;
+    }
+    EXPECT_TRUE(g_gameLoaded);
+    EXPECT_EQ(step, 13);
+    EXPECT_TRUE(m_app->LoadStep(&step));
+    EXPECT_EQ(step, 13);
+}
+
+TEST_F(AppTest, ShutdownDeletesTheGameModulesAndMakesNoneItNeverHad)
+{
+    int step = 0;
+    while (!m_app->LoadStep(&step)) {
+    }
+    ASSERT_TRUE(ProcessManager::Exists());
+    ASSERT_TRUE(Pathfinder::Exists());
+
+    m_app->Shutdown();
+    EXPECT_FALSE(g_gameLoaded);
+    EXPECT_FALSE(ProcessManager::Exists());
+    EXPECT_FALSE(Pathfinder::Exists());
+    EXPECT_FALSE(AI::Exists());
+
+    // A second shutdown (the destructor's, or one with no game) finds nothing to build only to delete.
+    m_app->Shutdown();
+    EXPECT_FALSE(ProcessManager::Exists());
+    EXPECT_TRUE(EventManager::Exists());
+}
+
+TEST_F(AppTest, LocalPlayerIdStartsAtTheSinglePlayerHuman)
+{
+    EXPECT_EQ(m_app->GetLocalPlayerId(), 5000);
+    m_app->SetLocalPlayerId(5002);
+    EXPECT_EQ(m_app->GetLocalPlayerId(), 5002);
+}
+
+TEST(AppWithoutArchive, ConstructorStopsAfterTheMissingArchive)
+{
+    ScratchFolder folder;
+    App* app = App::Instance();
+    EXPECT_FALSE(EventManager::Exists());
+    delete app;
+    EXPECT_FALSE(ResourceArchive::Exists());
+}
+
+TEST(Callback, IsValidPointerRefusesNullAndDebugFillWords)
+{
+    struct Case { uintptr_t value; bool valid; } cases[] = {
+        { 0, false }, { 0xFEEEFEEE, false }, { 0xCDCDCDCD, false }, { 0xBAADF00D, false },
+        { 0xDDDDDDDD, false }, { 0xCCCCCCCC, false }, { 0xFDFDFDFD, false }, { 0x1000, true },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsValidPointer(reinterpret_cast<const void*>(c.value)), c.valid) << std::hex << c.value;
+}
+
+TEST(Callback, ProjectionIsTheGamesPerspective)
+{
+    BuildProjection();
+    const float cotHalfFov = 1.0f / tanf(D3DX_PI / 8.0f);
+    EXPECT_NEAR(g_projection._11, cotHalfFov / (4.0f / 3.0f), 1e-5f);
+    EXPECT_NEAR(g_projection._22, cotHalfFov, 1e-5f);
+    EXPECT_NEAR(g_projection._33, 400.0f / (400.0f - 0.1f), 1e-5f);
+    EXPECT_NEAR(g_projection._43, -0.1f * 400.0f / (400.0f - 0.1f), 1e-5f);
+    EXPECT_EQ(g_projection._34, 1.0f);
+}
