@@ -26,8 +26,13 @@ public:
     // Ends a lock; the last Unlock uploads every range locked since the first (none for read-only locks).
     HRESULT Unlock();
 
+    // Returns the buffer's length in bytes.
     UINT Size() const { return static_cast<UINT>(m_bytes.size()); }
+
+    // Returns the OpenGL buffer object that draws read.
     GLuint GLName() const { return m_glName; }
+
+    // Returns the CPU copy (what the last Unlock uploaded, once unlocked).
     const BYTE* Bytes() const { return m_bytes.data(); }
 
 private:

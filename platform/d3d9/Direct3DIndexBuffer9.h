@@ -20,10 +20,15 @@ public:
     // Fills in format, size, usage and pool.
     HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) const;
 
+    // Returns D3DRTYPE_INDEXBUFFER.
     D3DRESOURCETYPE GetType() const override { return D3DRTYPE_INDEXBUFFER; }
 
+    // Returns the bytes and the OpenGL buffer behind the index buffer (layer use: drawing).
     const BufferStorage& Storage() const { return m_storage; }
+    // Returns INDEX16 or INDEX32.
     D3DFORMAT Format() const { return m_format; }
+
+    // Returns the bytes of one index.
     UINT IndexSize() const { return m_format == D3DFMT_INDEX32 ? 4 : 2; }
 
 private:

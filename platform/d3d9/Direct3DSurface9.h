@@ -19,6 +19,7 @@ public:
         return D3D_OK;
     }
 
+    // Returns D3DRTYPE_SURFACE.
     D3DRESOURCETYPE GetType() const override { return D3DRTYPE_SURFACE; }
 
 private:

@@ -28,6 +28,7 @@ public:
     // Ends the lock of a level and uploads the level, unless the lock was read-only.
     HRESULT UnlockRect(UINT level);
 
+    // Returns D3DRTYPE_TEXTURE.
     D3DRESOURCETYPE GetType() const override { return D3DRTYPE_TEXTURE; }
 
     // Returns the number of mip levels for a chain down to 1 x 1.

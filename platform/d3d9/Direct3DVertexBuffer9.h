@@ -20,8 +20,10 @@ public:
     // Fills in size, usage, pool and FVF.
     HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) const;
 
+    // Returns D3DRTYPE_VERTEXBUFFER.
     D3DRESOURCETYPE GetType() const override { return D3DRTYPE_VERTEXBUFFER; }
 
+    // Returns the bytes and the OpenGL buffer behind the vertex buffer (layer use: drawing).
     const BufferStorage& Storage() const { return m_storage; }
 
 private:

@@ -36,7 +36,8 @@ class ComRef
 {
 public:
     ComRef() = default;
-    ComRef(T* object) : m_object(object) { if (m_object) m_object->AddRef(); }
+    // Holds object (which may be null), adding a reference.
+    explicit ComRef(T* object) : m_object(object) { if (m_object) m_object->AddRef(); }
     ComRef(const ComRef& other) : ComRef(other.m_object) {}
     ComRef& operator=(const ComRef& other)
     {
@@ -49,10 +50,10 @@ public:
     }
     ~ComRef() { if (m_object) m_object->Release(); }
 
+    // Returns the object held, or null; no reference is added.
     T* Get() const { return m_object; }
     T* operator->() const { return m_object; }
     explicit operator bool() const { return m_object != nullptr; }
-    bool operator==(const ComRef& other) const { return m_object == other.m_object; }
 
 private:
     T* m_object = nullptr;

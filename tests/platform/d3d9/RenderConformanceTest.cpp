@@ -24,6 +24,31 @@ void DrawClockwiseTriangle(IDirect3DDevice9* device, D3DCOLOR color)
     device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(ColorVertex));
 }
 
+// The scene's triangle facing the camera (normal -z), lit by a white directional light travelling along
+// direction, with a red material, a green ambient material under a dark green ambient.
+void DrawLitTriangle(IDirect3DDevice9* device, D3DVECTOR direction, bool vertexColor)
+{
+    UseSceneProjection(device);
+    D3DLIGHT9 light = {};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = { 1, 1, 1, 1 };
+    light.Direction = direction;
+    device->SetLight(0, &light);
+    device->LightEnable(0, TRUE);
+    D3DMATERIAL9 material = {};
+    material.Diffuse = { 1, 0, 0, 1 };
+    material.Ambient = { 0, 1, 0, 1 };
+    device->SetMaterial(&material);
+    device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    device->SetRenderState(D3DRS_AMBIENT, 0xFF004000u);
+    device->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, vertexColor ? D3DMCS_COLOR1 : D3DMCS_MATERIAL);
+    struct { float x, y, z, nx, ny, nz; D3DCOLOR color; } triangle[3] = {
+        { -1, -1, 5, 0, 0, -1, 0xFF0000FFu }, { 0, 1, 5, 0, 0, -1, 0xFF0000FFu }, { 1, -1, 5, 0, 0, -1, 0xFF0000FFu },
+    };
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof triangle[0]);
+}
+
 struct RenderCase {
     const char* name;
     void (*draw)(IDirect3DDevice9* device);
@@ -82,6 +107,15 @@ const RenderCase kCases[] = {
           d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, 3 * sizeof(float));
       },
       kWhite, kTriangleBounds, false },
+    { "a directional light lights the faces it travels onto",
+      [](IDirect3DDevice9* d) { DrawLitTriangle(d, { 0, 0, 1 }, false); },
+      0xFFFF4000u, kTriangleBounds, false },
+    { "a directional light travelling away leaves the ambient part",
+      [](IDirect3DDevice9* d) { DrawLitTriangle(d, { 0, 0, -1 }, false); },
+      0xFF004000u, kTriangleBounds, false },
+    { "DIFFUSEMATERIALSOURCE COLOR1 lights the vertex colour",
+      [](IDirect3DDevice9* d) { DrawLitTriangle(d, { 0, 0, 1 }, true); },
+      0xFF0040FFu, kTriangleBounds, false },
     { "equal depth passes by default (LESSEQUAL)",
       [](IDirect3DDevice9* d) {
           DrawScreenQuad(d, 70, 10, 90, 30, 0xFFFF0000u, 0.5f);
