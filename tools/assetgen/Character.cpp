@@ -306,7 +306,7 @@ std::vector<XAnimationSet> Character::Animations(const BodyPlan& plan, const XFr
     using namespace std::placeholders;
     std::vector<XAnimationSet> sets;
     sets.push_back(Sample("Walk", plan, skeleton, plan.walkPeriod, 16, std::bind(Walk, plan, _1, _2)));
-    sets.push_back(Sample("Attack", plan, skeleton, kAttackPeriod, 12, std::bind(Attack, plan, _1, _2)));
+    sets.push_back(Sample("Attack", plan, skeleton, kAttackPeriod, 24, std::bind(Attack, plan, _1, _2)));
     sets.push_back(Sample("Hit", plan, skeleton, kHitPeriod, 8, std::bind(Hit, plan, _1, _2)));
     if (plan.bully)
         sets.push_back(Sample("Idle", plan, skeleton, kIdlePeriod, 16, std::bind(Idle, plan, _1, _2)));
