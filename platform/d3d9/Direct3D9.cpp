@@ -38,6 +38,12 @@ std::vector<D3DDISPLAYMODE> DisplayModes()
     return modes;
 }
 
+// The reference rasteriser is accepted as another name for the one OpenGL device.
+bool KnownDeviceType(D3DDEVTYPE type)
+{
+    return type == D3DDEVTYPE_HAL || type == D3DDEVTYPE_REF;
+}
+
 bool DisplayFormat(D3DFORMAT format)
 {
     return format == D3DFMT_X8R8G8B8;
@@ -132,7 +138,7 @@ HRESULT IDirect3D9::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode)
 HRESULT IDirect3D9::CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
                                     D3DFORMAT backBufferFormat, BOOL)
 {
-    if (adapter != D3DADAPTER_DEFAULT || type != D3DDEVTYPE_HAL)
+    if (adapter != D3DADAPTER_DEFAULT || !KnownDeviceType(type))
         return D3DERR_NOTAVAILABLE;
     bool backBuffer = backBufferFormat == D3DFMT_UNKNOWN || BackBufferFormat(backBufferFormat);
     return DisplayFormat(adapterFormat) && backBuffer ? D3D_OK : D3DERR_NOTAVAILABLE;
@@ -141,7 +147,7 @@ HRESULT IDirect3D9::CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT ada
 HRESULT IDirect3D9::CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, DWORD usage,
                                       D3DRESOURCETYPE resourceType, D3DFORMAT checkFormat)
 {
-    if (adapter != D3DADAPTER_DEFAULT || type != D3DDEVTYPE_HAL || !DisplayFormat(adapterFormat))
+    if (adapter != D3DADAPTER_DEFAULT || !KnownDeviceType(type) || !DisplayFormat(adapterFormat))
         return D3DERR_NOTAVAILABLE;
     if (usage & D3DUSAGE_DEPTHSTENCIL)
         return DepthFormat(checkFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
@@ -172,10 +178,10 @@ HRESULT IDirect3D9::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps)
 {
     if (adapter != D3DADAPTER_DEFAULT || !caps)
         return D3DERR_INVALIDCALL;
-    if (type != D3DDEVTYPE_HAL)
+    if (!KnownDeviceType(type))
         return D3DERR_NOTAVAILABLE;
     *caps = {};
-    caps->DeviceType = D3DDEVTYPE_HAL;
+    caps->DeviceType = type;
     caps->AdapterOrdinal = adapter;
     caps->PresentationIntervals = D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_IMMEDIATE;
     caps->DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT | D3DDEVCAPS_PUREDEVICE | D3DDEVCAPS_HWRASTERIZATION |
@@ -218,7 +224,7 @@ HRESULT IDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow
     HWND windowHandle = present->hDeviceWindow ? present->hDeviceWindow : focusWindow;
     if (adapter != D3DADAPTER_DEFAULT || !windowHandle)
         return D3DERR_INVALIDCALL;
-    if (type != D3DDEVTYPE_HAL)
+    if (!KnownDeviceType(type))
         return D3DERR_NOTAVAILABLE;
     SDL_Window* window = reinterpret_cast<SDL_Window*>(windowHandle);
     SDL_GLContext context = SDL_GL_CreateContext(window);

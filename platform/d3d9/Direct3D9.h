@@ -29,7 +29,8 @@ public:
     // Returns the desktop's current mode (1024 x 768 when the display reports no size).
     HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode);
 
-    // Accepts a HAL device with an X8R8G8B8 (or A8R8G8B8) back buffer on an X8R8G8B8 display.
+    // Accepts a HAL (or REF, the same device) device with an X8R8G8B8 (or A8R8G8B8) back buffer on an X8R8G8B8
+    // display.
     HRESULT CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, D3DFORMAT backBufferFormat,
                             BOOL windowed);
 
@@ -46,7 +47,7 @@ public:
     HRESULT CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
                                    D3DFORMAT renderTargetFormat, D3DFORMAT depthStencilFormat);
 
-    // Fills in the capabilities of a hardware T&L, pure device with vertex shaders 1.1 (and 2.0).
+    // Fills in the capabilities of a hardware T&L, pure device with vertex shaders 1.1 (and 2.0), for HAL or REF.
     HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps);
 
     // Returns the monitor of the adapter (a stand-in handle).

@@ -92,6 +92,7 @@ HRESULT IDirect3DDevice9::TestCooperativeLevel()
 
 void IDirect3DDevice9::ApplyPresentParameters(D3DPRESENT_PARAMETERS* present)
 {
+    // A windowed back buffer is the window's client area; in full screen the window already covers the display.
     int windowWidth = 0, windowHeight = 0;
     if (present->Windowed && present->BackBufferWidth && present->BackBufferHeight) {
         SDL_GetWindowSize(m_window, &windowWidth, &windowHeight);
@@ -100,9 +101,9 @@ void IDirect3DDevice9::ApplyPresentParameters(D3DPRESENT_PARAMETERS* present)
     }
     int drawableWidth = 0, drawableHeight = 0;
     SDL_GL_GetDrawableSize(m_window, &drawableWidth, &drawableHeight);
-    if (present->BackBufferWidth == 0 || !present->Windowed)
+    if (present->BackBufferWidth == 0)
         present->BackBufferWidth = UINT(drawableWidth);
-    if (present->BackBufferHeight == 0 || !present->Windowed)
+    if (present->BackBufferHeight == 0)
         present->BackBufferHeight = UINT(drawableHeight);
     if (present->BackBufferFormat == D3DFMT_UNKNOWN)
         present->BackBufferFormat = D3DFMT_X8R8G8B8;
@@ -926,7 +927,8 @@ HRESULT IDirect3DDevice9::ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* wi
     glReadPixels(0, 0, GLsizei(w), GLsizei(h), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, bottomUp.data());
     pixels.resize(bottomUp.size());
     for (UINT row = 0; row < h; ++row)
-        std::copy_n(bottomUp.begin() + ptrdiff_t(size_t(h - 1 - row) * w), w, pixels.begin() + ptrdiff_t(size_t(row) * w));
+        std::copy_n(bottomUp.begin() + ptrdiff_t(size_t(h - 1 - row) * w), w,
+                    pixels.begin() + ptrdiff_t(size_t(row) * w));
     if (width)
         *width = w;
     if (height)

@@ -32,8 +32,9 @@ public:
     // Always D3D_OK: an OpenGL context is never lost.
     HRESULT TestCooperativeLevel();
 
-    // Takes the new presentation parameters (back-buffer size 0 means the window's drawable size, written back)
-    // and puts every state back to its default, as Direct3D's reset does. Resources stay valid.
+    // Takes the new presentation parameters (a windowed back buffer resizes the window; size 0 means the window's
+    // drawable size, written back) and puts every state back to its default, as Direct3D's reset does. Every
+    // resource stays valid, default-pool ones included.
     HRESULT Reset(D3DPRESENT_PARAMETERS* present);
 
     // Shows the back buffer (swaps the window's buffers); fails inside BeginScene/EndScene.

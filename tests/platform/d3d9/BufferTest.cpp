@@ -32,8 +32,9 @@ protected:
     void SetUp() override
     {
         DeviceFixture::SetUp();
-        ASSERT_EQ(device->CreateVertexBuffer(2 * kQuadVertices * sizeof(MapVertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
-                                             kMapVertexFVF, D3DPOOL_DEFAULT, &dynamic, nullptr), D3D_OK);
+        const DWORD usage = D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY;
+        ASSERT_EQ(device->CreateVertexBuffer(2 * kQuadVertices * sizeof(MapVertex), usage, kMapVertexFVF,
+                                             D3DPOOL_DEFAULT, &dynamic, nullptr), D3D_OK);
         device->SetFVF(kMapVertexFVF);
         device->SetStreamSource(0, dynamic, 0, sizeof(MapVertex));
     }

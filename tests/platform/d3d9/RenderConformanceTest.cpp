@@ -207,7 +207,9 @@ TEST_F(RenderConformance, TextureIsTexelExactAtIntegerPosition)
     const UINT side = 4;
     IDirect3DTexture9* texture = nullptr;
     ASSERT_EQ(device->CreateTexture(side, side, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
-    auto texel = [](UINT x, UINT y) { return D3DCOLOR_ARGB(0xFF, 20 + 60 * x, 20 + 60 * y, (x + y) % 2 ? 0xF0 : 0x10); };
+    auto texel = [](UINT x, UINT y) {
+        return D3DCOLOR_ARGB(0xFF, 20 + 60 * x, 20 + 60 * y, (x + y) % 2 ? 0xF0 : 0x10);
+    };
     D3DLOCKED_RECT locked;
     ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
     for (UINT y = 0; y < side; ++y)

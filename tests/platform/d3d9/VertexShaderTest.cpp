@@ -79,8 +79,8 @@ TEST_F(VertexShaders, DrawInDirect3DClipSpaceWithTheirUniforms)
 TEST_F(VertexShaders, BrokenSourceFails)
 {
     IDirect3DVertexShader9* shader = nullptr;
-    EXPECT_EQ(device->CreateVertexShader(ShaderCode("#version 120\nvoid main() { gl_Position = nonsense; }\n"), &shader),
-              D3DERR_INVALIDCALL);
+    const char broken[] = "#version 120\nvoid main() { gl_Position = nonsense; }\n";
+    EXPECT_EQ(device->CreateVertexShader(ShaderCode(broken), &shader), D3DERR_INVALIDCALL);
     EXPECT_EQ(shader, nullptr);
     EXPECT_EQ(device->CreateVertexShader(nullptr, &shader), D3DERR_INVALIDCALL);
 }
