@@ -8,7 +8,8 @@ class IDirect3DDevice9;
 class IDirect3DStateBlock9 : public IUnknown
 {
 public:
-    // Creates a block holding the device's current state (layer use: the device's CreateStateBlock).
+    // Creates a block holding the device's current state (layer use: the device's CreateStateBlock). The block
+    // must be released before its device.
     explicit IDirect3DStateBlock9(IDirect3DDevice9* device);
 
     // Replaces the saved state with the device's current state.

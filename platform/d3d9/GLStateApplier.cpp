@@ -212,6 +212,9 @@ GLStateApplier::GLStateApplier()
     GLint units = 1;
     glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
     m_textureUnits = std::min<UINT>(UINT(std::max(units, 1)), kTextureStageCount);
+    GLint lights = 8;
+    glGetIntegerv(GL_MAX_LIGHTS, &lights);
+    m_lightCount = UINT(std::max(lights, 0));
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
 }
 
@@ -447,8 +450,7 @@ void GLStateApplier::ApplyTransforms(const DeviceState& state, const DrawShape& 
 
 void GLStateApplier::ApplyLights(const DeviceState& state)
 {
-    GLint maxLights = 8;
-    glGetIntegerv(GL_MAX_LIGHTS, &maxLights);
+    GLint maxLights = GLint(m_lightCount);
     GLint next = 0;
     for (const auto& [index, slot] : state.lights) {
         if (!slot.enabled || next >= maxLights)

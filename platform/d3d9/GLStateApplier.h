@@ -64,4 +64,5 @@ private:
     DrawShape m_shape;
     GLuint m_whiteTexture = 0;
     UINT m_textureUnits = 1;
+    UINT m_lightCount = 8;
 };

@@ -44,6 +44,7 @@ protected:
         if (dynamic) {
             EXPECT_EQ(dynamic->Release(), 0u);
         }
+        DeviceFixture::TearDown();
     }
 
     IDirect3DVertexBuffer9* dynamic = nullptr;

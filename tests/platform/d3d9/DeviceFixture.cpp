@@ -63,6 +63,11 @@ void DeviceFixture::SetUp()
     ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0), D3D_OK);
 }
 
+void DeviceFixture::TearDown()
+{
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 Image DeviceFixture::Read() const
 {
     Image image;

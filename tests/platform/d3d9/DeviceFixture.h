@@ -47,6 +47,9 @@ protected:
     // Puts the device back to its defaults and clears to the background.
     void SetUp() override;
 
+    // Fails the test when any call left an OpenGL error behind.
+    void TearDown() override;
+
     // Reads the back buffer.
     Image Read() const;
 

@@ -84,3 +84,67 @@ TEST_F(VertexShaders, BrokenSourceFails)
     EXPECT_EQ(shader, nullptr);
     EXPECT_EQ(device->CreateVertexShader(nullptr, &shader), D3DERR_INVALIDCALL);
 }
+
+// Two shaders with a uniform of the same name keep their own values (Direct3D's shared constant registers would
+// let the second clobber the first), and a shader's colour and texture coordinate feed texture stage 0.
+TEST_F(VertexShaders, KeepTheirOwnUniformsAndFeedTheFixedStages)
+{
+    const char textured[] =
+        "#version 120\n"
+        "uniform vec4 tint;\n"
+        "void main()\n"
+        "{\n"
+        "    gl_Position = vec4(gl_Vertex.xy, 0.5, 1.0);\n"
+        "    gl_FrontColor = tint;\n"
+        "    gl_TexCoord[0] = gl_MultiTexCoord0;\n"
+        "}\n";
+    const char plain[] =
+        "#version 120\n"
+        "uniform vec4 tint;\n"
+        "void main()\n"
+        "{\n"
+        "    gl_Position = vec4(gl_Vertex.xy, 0.5, 1.0);\n"
+        "    gl_FrontColor = tint;\n"
+        "}\n";
+    IDirect3DVertexShader9* first = nullptr;
+    IDirect3DVertexShader9* second = nullptr;
+    ASSERT_EQ(device->CreateVertexShader(ShaderCode(textured), &first), D3D_OK);
+    ASSERT_EQ(device->CreateVertexShader(ShaderCode(plain), &second), D3D_OK);
+    const float cyan[4] = { 0, 1, 1, 1 }, red[4] = { 1, 0, 0, 1 };
+    device->GetShaderUniforms(textured)->Set("tint", cyan, 4);
+    device->GetShaderUniforms(plain)->Set("tint", red, 4);
+
+    IDirect3DTexture9* yellow = nullptr;
+    ASSERT_EQ(device->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &yellow, nullptr), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(yellow->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    *static_cast<D3DCOLOR*>(locked.pBits) = 0xFFFFFF00u;
+    ASSERT_EQ(yellow->UnlockRect(0), D3D_OK);
+
+    // Left half through the textured shader, right half through the plain one, then the left half again.
+    struct { float x, y, z, u, v; } left[4] = { { -1, 1, 0, 0, 0 }, { 0, 1, 0, 1, 0 }, { 0, -1, 0, 1, 1 },
+                                                { -1, -1, 0, 0, 1 } };
+    struct { float x, y, z, u, v; } right[4] = { { 0, 1, 0, 0, 0 }, { 1, 1, 0, 1, 0 }, { 1, -1, 0, 1, 1 },
+                                                 { 0, -1, 0, 0, 1 } };
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetTexture(0, yellow);
+    device->SetVertexShader(first);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, left, sizeof left[0]);
+    device->SetTexture(0, nullptr);
+    device->SetVertexShader(second);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, right, sizeof right[0]);
+    Image image = Read();
+    EXPECT_EQ(image.At(32, 64), 0xFF00FF00u);   // yellow texture x cyan: stage 0's default MODULATE
+    EXPECT_EQ(image.At(96, 64), 0xFFFF0000u);
+
+    device->SetVertexShader(first);
+    device->SetTexture(0, nullptr);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, left, sizeof left[0]);
+    EXPECT_EQ(Read().At(32, 64), 0xFF00FFFFu);
+
+    device->SetVertexShader(nullptr);
+    EXPECT_EQ(first->Release(), 0u);
+    EXPECT_EQ(second->Release(), 0u);
+    EXPECT_EQ(yellow->Release(), 0u);
+}
