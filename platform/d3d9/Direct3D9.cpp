@@ -14,7 +14,6 @@ namespace {
 
 const int kPrimaryDisplay = 0;
 const int kRequiredGLVersion = 21;
-const DWORD kMaxTextureSize = 8192;
 // Displays that report no size (SDL's offscreen driver) offer the game's own window size.
 const D3DDISPLAYMODE kFallbackMode = { 1024, 768, 60, D3DFMT_X8R8G8B8 };
 
@@ -188,8 +187,8 @@ HRESULT IDirect3D9::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps)
                     D3DDEVCAPS_DRAWPRIMTLVERTEX;
     caps->RasterCaps = D3DPRASTERCAPS_DEPTHBIAS | D3DPRASTERCAPS_SCISSORTEST;
     caps->TextureCaps = D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_MIPMAP;
-    caps->MaxTextureWidth = caps->MaxTextureHeight = kMaxTextureSize;
-    caps->MaxTextureAspectRatio = kMaxTextureSize;
+    caps->MaxTextureWidth = caps->MaxTextureHeight = kMaxTextureSide;
+    caps->MaxTextureAspectRatio = kMaxTextureSide;
     caps->MaxAnisotropy = 1;
     caps->TextureOpCaps = D3DTEXOPCAPS_DISABLE | D3DTEXOPCAPS_SELECTARG1 | D3DTEXOPCAPS_SELECTARG2 |
                           D3DTEXOPCAPS_MODULATE | D3DTEXOPCAPS_MODULATE2X | D3DTEXOPCAPS_MODULATE4X |

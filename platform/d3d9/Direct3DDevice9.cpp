@@ -10,7 +10,6 @@ namespace {
 
 const UINT kReportedTextureMemory = 512u * 1024u * 1024u;
 const DWORD kClearFlags = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
-const UINT kMaxTextureSize = 8192;
 
 // The OpenGL mode and vertex count of count primitives; false for an unknown type.
 bool PrimitiveVertices(D3DPRIMITIVETYPE type, UINT count, GLenum* mode, UINT* vertices)
@@ -270,7 +269,7 @@ HRESULT IDirect3DDevice9::CreateTexture(UINT width, UINT height, UINT levels, DW
     if (!texture)
         return D3DERR_INVALIDCALL;
     *texture = nullptr;
-    if (width == 0 || height == 0 || width > kMaxTextureSize || height > kMaxTextureSize)
+    if (width == 0 || height == 0 || width > kMaxTextureSide || height > kMaxTextureSide)
         return D3DERR_INVALIDCALL;
     const TextureFormat* layout = FindTextureFormat(format);
     if (!layout)

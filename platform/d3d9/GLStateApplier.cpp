@@ -229,13 +229,14 @@ void GLStateApplier::Apply(const DeviceState& state, const DrawShape& shape, UIN
         m_dirty |= kRenderStates | kTransforms | kStages;
         m_shape = shape;
     }
-    // Several render states feed the stages (texture factor, point sprites) and the material (specular).
-    if (m_dirty & kRenderStates)
-        m_dirty |= kStages | kMaterial;
+    // The screen mapping and the point scale follow the viewport; several render states feed the stages
+    // (texture factor, point sprites) and the material (specular).
     if (m_dirty & kViewport) {
         m_dirty |= kTransforms | kRenderStates;
         ApplyViewport(state, backBufferHeight);
     }
+    if (m_dirty & kRenderStates)
+        m_dirty |= kStages | kMaterial;
     if (m_dirty & kRenderStates)
         ApplyRenderStates(state, shape, backBufferHeight);
     if (m_dirty & kMaterial)

@@ -5,6 +5,9 @@
 
 #include "d3d9/D3D9Constants.h"
 
+// The largest texture side the device creates (and reports in its caps).
+const UINT kMaxTextureSide = 8192;
+
 struct TextureFormat {
     D3DFORMAT format;
     UINT bytesPerUnit;   // a pixel, or a 4 x 4 block when compressed

@@ -209,4 +209,10 @@ TEST_F(BufferLocks, TextureLevelsAndCompressedLocks)
     EXPECT_EQ(texture->LockRect(0, &part, &unaligned, 0), D3DERR_INVALIDCALL);
     EXPECT_EQ(texture->UnlockRect(1), D3DERR_INVALIDCALL);
     EXPECT_EQ(texture->Release(), 0u);
+
+    // Direct3D counts an automatically mipmapped texture as one level.
+    ASSERT_EQ(device->CreateTexture(8, 8, 0, D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture,
+                                    nullptr), D3D_OK);
+    EXPECT_EQ(texture->GetLevelCount(), 1u);
+    EXPECT_EQ(texture->Release(), 0u);
 }
