@@ -1,0 +1,22 @@
+#pragma once
+// Payload of the events that carry one short text: a file path, a chat line, a host's name or address.
+
+#include "core/Event.h"
+
+#include <cstring>
+
+class TextEventData : public EventData
+{
+public:
+    static constexpr size_t kTextSize = 100;
+
+    // Copies at most kTextSize - 1 characters of a zero-terminated text and terminates them; null gives "".
+    explicit TextEventData(const char* from = nullptr)
+    {
+        memset(text, 0, sizeof text);
+        if (from)
+            strncpy(text, from, kTextSize - 1);
+    }
+
+    char text[kTextSize];
+};

@@ -1,0 +1,170 @@
+#include "net/TurnManager.h"
+
+#include "core/EventHandler.h"
+#include "core/EventManager.h"
+#include "core/EventNames.h"
+#include "net/Network.h"
+#include "net/TextEventData.h"
+
+TurnManager::TurnManager() : m_turnQueues(kTurnWindow), m_replay(*this)
+{
+    EventManager* events = EventManager::Instance();
+    if (!events)
+        return;
+    IEventHandler* handler = new EventHandler<TurnManager>(this, &TurnManager::HandleEvent);
+    for (const EventType& type : { Events::TurnDone, Events::PauseTurns, Events::UnPauseTurns, Events::ReplayGame,
+                                   Events::RecordGame })
+        events->RegisterHandler(type, handler);
+}
+
+TurnManager::~TurnManager()
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    for (TurnQueue& queue : m_turnQueues)
+        for (Event* e : queue)
+            Event::Free(e);
+    m_replay.Save(m_currentTurn);
+}
+
+u32 TurnManager::GetCurrentTurn() const
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    return m_currentTurn;
+}
+
+bool TurnManager::IsPlayingBack() const
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    return m_replay.IsPlayingBack();
+}
+
+bool TurnManager::QueueLocalEvent(Event* e)
+{
+    if (!e)
+        return false;
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    Network* network = Network::Instance();
+    if (network && network->IsRunning() && !network->IsServer()) {
+        // A client's command comes back in a host turn packet, so it is not filed here.
+        EventManager::Instance()->QueueNetworkEvent(e, m_currentTurn);
+        return true;
+    }
+    ScheduleEvent(e, m_currentTurn + kTurnDelay);
+    return true;
+}
+
+bool TurnManager::ScheduleEvent(Event* e, u32 turn)
+{
+    if (!e)
+        return false;
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    const s64 index = s64(turn) - s64(m_currentTurn) - 1;
+    if (index < 0 || index >= s64(kTurnWindow)) {
+        // Recorded only when filed: a playback would run a refused command that never ran in the game.
+        Event::Free(e);
+        return false;
+    }
+    m_replay.RecordEvent(e, turn);
+    m_turnQueues[size_t(index)].push_back(e);
+
+    Network* network = Network::Instance();
+    if (network && network->IsServer()) {
+        // The queue frees e after its turn runs, while the network thread may still be packing it.
+        ReplayRecord copy;
+        if (ReplayRecord::FromEvent(*e, turn, copy))
+            EventManager::Instance()->QueueNetworkEvent(copy.MakeEvent(), turn);
+    }
+    return true;
+}
+
+bool TurnManager::FileHostTurn(u32 hostTurn, const std::vector<Event*>& commands)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    for (Event* e : commands)
+        ScheduleEvent(e, hostTurn + kTurnDelay);
+    return EventManager::Instance()->QueueEvent(new Event(Events::TurnDone, nullptr, hostTurn));
+}
+
+bool TurnManager::Update(float dt)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    if (m_replay.IsPlayingBack() && !m_replay.Playback(m_currentTurn))
+        return false;
+    if (RunPendingTurn())
+        return true;
+    // Turns already pending still ran above; no new one becomes due while a player lags.
+    if (IsAnyPlayerLagging())
+        return false;
+    m_accumulatedTime += dt;
+
+    Network* network = Network::Instance();
+    if (network && network->IsServer()) {
+        if (m_accumulatedTime >= m_turnLength) {
+            QueueTurnDone(m_currentTurn);
+            // The network thread closes this turn's packet when its copy arrives.
+            EventManager::Instance()->QueueNetworkEvent(new Event(Events::TurnDone, nullptr, 0), m_currentTurn);
+            m_accumulatedTime = 0.0f;
+        }
+        return false;
+    }
+    // A client's turns come only from the host's turn packets.
+    if (network && network->IsRunning())
+        return false;
+    // Not reset here but when the turn runs: the frame that dispatches this "TurnDone" also runs the turn.
+    if (m_accumulatedTime >= m_turnLength)
+        QueueTurnDone(m_currentTurn);
+    return false;
+}
+
+bool TurnManager::RunPendingTurn()
+{
+    if (m_pendingTurns == 0)
+        return false;
+    --m_pendingTurns;
+    ++m_currentTurn;
+    m_accumulatedTime = 0.0f;
+    EventManager* events = EventManager::Instance();
+    for (Event* e : m_turnQueues.front())
+        events->QueueEvent(e);
+    m_turnQueues.pop_front();
+    m_turnQueues.emplace_back();
+    return true;
+}
+
+bool TurnManager::IsAnyPlayerLagging() const
+{
+    for (u8 lagging : m_lagging)
+        if (lagging)
+            return true;
+    return false;
+}
+
+void TurnManager::SetLagging(u32 playerId, bool lagging)
+{
+    if (playerId < kRedPlayerId || playerId >= kRedPlayerId + kColourCount)
+        return;
+    m_lagging[playerId - kRedPlayerId] = lagging;
+}
+
+void TurnManager::QueueTurnDone(u32 value)
+{
+    EventManager::Instance()->QueueEvent(new Event(Events::TurnDone, nullptr, value));
+}
+
+bool TurnManager::HandleEvent(Event* e)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    const u32 type = e->GetType();
+    const TextEventData* path = dynamic_cast<const TextEventData*>(e->GetData());
+    if (type == Events::TurnDone.Value())
+        ++m_pendingTurns;
+    else if (type == Events::PauseTurns.Value())
+        SetLagging(e->GetValue(), true);
+    else if (type == Events::UnPauseTurns.Value())
+        SetLagging(e->GetValue(), false);
+    else if (type == Events::ReplayGame.Value() && path)
+        m_replay.StartPlayback(path->text);
+    else if (type == Events::RecordGame.Value() && path)
+        m_replay.StartRecording(path->text);
+    return false;
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The lock-step turn manager: files every human player's game command under a later turn and queues a turn's
+// commands into the event manager when that turn runs, so that every machine of a game applies the same
+// commands on the same turn. In single player and on the host a turn becomes due after kTurnLength seconds
+// of unpaused frame time; a client runs one turn per turn packet of the host.
+//
+// The turn queues, the turn counters and the recorder are shared between the main thread and the network
+// thread, so one lock guards them all; it is recursive because playback files its records through
+// ScheduleEvent while Update holds it.
+
+#include "core/Event.h"
+#include "core/Singleton.h"
+#include "core/Types.h"
+#include "game/ObjectType.h"
+#include "net/Replay.h"
+
+#include <deque>
+#include <mutex>
+#include <vector>
+
+class TurnManager : public Singleton<TurnManager>
+{
+public:
+    // A command issued during turn T runs at turn T + kTurnDelay.
+    static constexpr u32 kTurnDelay = 2;
+    // Commands can be filed for the next kTurnWindow turns.
+    static constexpr u32 kTurnWindow = 100;
+    // Seconds of unpaused frame time that make a turn due.
+    static constexpr float kTurnLength = 0.03f;
+
+    // Starts at turn 1 with empty queues and registers HandleEvent for "TurnDone", "PauseTurns",
+    // "UnPauseTurns", "ReplayGame" and "RecordGame".
+    TurnManager();
+
+    // Frees every event still filed, then writes the recording, if one runs, with the current turn as its end.
+    ~TurnManager() override;
+
+    // Returns the turn that ran last (1 before any turn has run).
+    u32 GetCurrentTurn() const;
+
+    // Returns the turn delay, kTurnDelay.
+    u32 GetTurnDelay() const { return kTurnDelay; }
+
+    // True while a recorded game is played back; commands from input are refused then.
+    bool IsPlayingBack() const;
+
+    // Takes a command issued on this machine: a client sends it to the host through the network queue, every
+    // other machine schedules it for the current turn + kTurnDelay. False only for null.
+    bool QueueLocalEvent(Event* e);
+
+    // Files e to run at the turn and records it; on the host the network thread gets a copy of its own.
+    // A turn outside current + 1 to current + kTurnWindow is refused (false) and e is freed.
+    bool ScheduleEvent(Event* e, u32 turn);
+
+    // On a client, takes the host's turn packet: files each command for hostTurn + kTurnDelay in order, then
+    // queues "TurnDone" for hostTurn, all under the lock so that the turn cannot run without its commands.
+    // Takes every event given; false when "TurnDone" could not be made.
+    bool FileHostTurn(u32 hostTurn, const std::vector<Event*>& commands);
+
+    // Advances the turn clock by dt seconds of unpaused frame time and runs at most one pending turn;
+    // true when a turn ran.
+    bool Update(float dt);
+
+    // Handles the five events the constructor registers; always false.
+    bool HandleEvent(Event* e);
+
+private:
+    typedef std::vector<Event*> TurnQueue;
+
+    bool RunPendingTurn();
+    bool IsAnyPlayerLagging() const;
+    void SetLagging(u32 playerId, bool lagging);
+    void QueueTurnDone(u32 value);
+
+    std::deque<TurnQueue> m_turnQueues; // kTurnWindow queues; the front one holds the events of current + 1
+    float m_accumulatedTime = 0.0f;
+    u32 m_currentTurn = 1;
+    u32 m_pendingTurns = 0; // "TurnDone" events handled and not yet run
+    float m_turnLength = kTurnLength;
+    u8 m_lagging[kColourCount] = {}; // by colour index, player id - kRedPlayerId
+    Replay m_replay;
+    mutable std::recursive_mutex m_lock;
+};
