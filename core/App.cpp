@@ -10,9 +10,14 @@
 #include "game/BidiPathfinder.h"
 #include "game/Pathfinder.h"
 #include "game/Values.h"
+#include "game/WaypointManager.h"
+#include "game/World.h"
 
 static const char* const kArchiveName = "vnh.dll";
 static const char* const kDefaultValuesFile = "defaultvalues.vnv";
+
+// A single-player game has two colours on the map: the human's and the computer's.
+static const int kSinglePlayerColours = 2;
 
 // Deletes a module that exists. Going through the getter would first build a module that a game never made,
 // only to delete it, and some constructors reach the archive or the log file.
@@ -55,6 +60,12 @@ bool App::LoadStep(int* step)
         Pathfinder::Instance();
         BidiPathfinder::Instance();
         AI::Instance();
+        break;
+    case 5:
+        World::Instance()->LoadMap(m_playerCount > 1 ? m_playerCount : kSinglePlayerColours);
+        break;
+    case 6:
+        WaypointManager::Instance()->Build();
         break;
     case kLastLoadStep:
         g_gameLoaded = true;
@@ -105,9 +116,11 @@ void App::DeletePlayers()
 
 void App::DeleteGameModules()
 {
+    DeleteModule<WaypointManager>();
     DeleteModule<Pathfinder>();
     DeleteModule<BidiPathfinder>();
     DeleteModule<AI>();
+    DeleteModule<World>();
     DeleteModule<ProcessManager>();
 }
 
