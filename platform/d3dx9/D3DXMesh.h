@@ -8,6 +8,7 @@
 
 #include "d3d9/d3d9.h"
 #include "d3dx9/D3DXBuffer.h"
+#include "d3dx9/D3DXErrors.h"
 #include "d3dx9/D3DXMath.h"
 
 // Creation options.
@@ -27,11 +28,6 @@
 
 // The room a declaration needs: every element and the end marker.
 #define MAX_FVF_DECL_SIZE (MAXD3DDECLLENGTH + 1)
-
-// The D3DX error of data that cannot be read (a broken .x file).
-#define _FACDD 0x876
-#define MAKE_DDHRESULT(code) MAKE_HRESULT(1, _FACDD, code)
-#define D3DXERR_INVALIDDATA MAKE_DDHRESULT(2905)
 
 // The adjacency value of an edge that no other face shares.
 #define D3DX_NO_NEIGHBOUR 0xFFFFFFFFu
