@@ -1,0 +1,3 @@
+#include "dxut/CDXUTIMEEditBox.h"
+
+bool CDXUTIMEEditBox::StaticMsgProc(UINT, WPARAM, LPARAM) { return false; }

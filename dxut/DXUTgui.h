@@ -1,0 +1,14 @@
+#pragma once
+// The GUI toolkit: dialogs, their controls, the skin and the shared resource manager.
+
+#include "dxut/CDXUTButton.h"
+#include "dxut/CDXUTCheckBox.h"
+#include "dxut/CDXUTControl.h"
+#include "dxut/CDXUTDialog.h"
+#include "dxut/CDXUTDialogResourceManager.h"
+#include "dxut/CDXUTElement.h"
+#include "dxut/CDXUTIMEEditBox.h"
+#include "dxut/CDXUTRadioButton.h"
+#include "dxut/CDXUTStatic.h"
+#include "dxut/DXUTBlendColor.h"
+#include "dxut/DXUTControlTypes.h"
