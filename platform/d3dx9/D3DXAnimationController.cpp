@@ -5,15 +5,17 @@
 
 namespace {
 
-// Clock sums of small steps land a hair before the time an event was keyed for (ten steps of 0.1 s sum to
-// 0.9999999999999999): an event counts as reached within this much, so it fires in the step that reaches it.
-const double kTimeTolerance = 1e-6;
+// Clock sums of frame steps land a hair before the time an event was keyed for (120 steps of 1/60 s sum to
+// 1.9999999999999978), and callers key from their own float copy of the clock: an event counts as reached
+// within a tenth of a millisecond, far below a frame, so it fires in the step that reaches it.
+const double kTimeTolerance = 1e-4;
 
+// How far an event that has started is from its old value (0) to its new one (1).
 double Progress(double time, double start, double duration, D3DXTRANSITION_TYPE transition)
 {
-    if (duration <= 0.0)
+    if (time + kTimeTolerance >= start + std::max(duration, 0.0))
         return 1.0;
-    double s = std::clamp((time + kTimeTolerance - start) / duration, 0.0, 1.0);
+    double s = std::clamp((time - start) / duration, 0.0, 1.0);
     return transition == D3DXTRANSITION_EASEINEASEOUT ? s * s * (3.0 - 2.0 * s) : s;
 }
 

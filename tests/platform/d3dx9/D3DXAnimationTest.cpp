@@ -248,14 +248,15 @@ TEST_F(D3DXAnimation, PlayedOnceTheTrackStopsAtItsEndAndSetZeroFadesInAtFullSize
     D3DXFRAME frames[2];
     Player player{ Clone(frames) };
     player.Play(0, 0.0f, true);
-    player.Animate(0.3);
     player.Play(1, 0.0f, false);
     const UINT onceTrack = player.track;
-    // Twenty steps of 0.1 s reach the 2 s period: the track is disabled in the step that reaches it, not later.
-    for (int step = 1; step <= 20; ++step) {
-        player.controller->AdvanceTime(0.1, nullptr);
-        player.time += 0.1;
-        EXPECT_EQ(player.Track(onceTrack).Enable, step < 20 ? TRUE : FALSE) << "step " << step;
+    // 120 frames of 1/60 s reach the 2 s period (their sum falls a hair short of 2): the track is disabled in the
+    // frame that reaches it, not one later.
+    const double frame = 1.0 / 60.0;
+    for (int step = 1; step <= 120; ++step) {
+        player.controller->AdvanceTime(frame, nullptr);
+        player.time += frame;
+        EXPECT_EQ(player.Track(onceTrack).Enable, step < 120 ? TRUE : FALSE) << "step " << step;
     }
     player.Play(0, 0.5f, true);
     // Fading in alone from weight 0: the pose is set 0's, never scaled down by the weight.
