@@ -12,6 +12,8 @@
 #include "game/Values.h"
 #include "game/WaypointManager.h"
 #include "game/World.h"
+#include "net/Network.h"
+#include "net/TurnManager.h"
 
 static const char* const kArchiveName = "vnh.dll";
 static const char* const kDefaultValuesFile = "defaultvalues.vnv";
@@ -35,6 +37,8 @@ App::App()
         return;
     }
     EventManager::Instance();
+    Network::Instance()->RegisterHandlers();
+    TurnManager::Instance();
     Values::Instance()->Init(kDefaultValuesFile);
     Audio::Instance()->Init();
 }
@@ -42,8 +46,10 @@ App::App()
 App::~App()
 {
     Shutdown();
+    DeleteModule<TurnManager>();
     DeleteModule<Values>();
     DeleteModule<Audio>();
+    DeleteModule<Network>();
     DeleteModule<EventManager>();
     DeleteModule<ResourceArchive>();
 }
@@ -55,6 +61,7 @@ bool App::LoadStep(int* step)
     switch (*step) {
     case 0:
         ProcessManager::Instance();
+        TurnManager::Instance();
         break;
     case 4:
         Pathfinder::Instance();
@@ -82,6 +89,7 @@ void App::Update(float elapsedSeconds)
     if (m_paused)
         return;
     ProcessManager::Instance()->UpdateProcesses(elapsedSeconds);
+    TurnManager::Instance()->Update(elapsedSeconds);
 }
 
 void App::Pause()
@@ -104,7 +112,13 @@ void App::Shutdown()
         Audio::Instance()->StopMusic();
         Audio::Instance()->RegisterHandlers();
     }
+    if (Network::Exists())
+        Network::Instance()->RegisterHandlers();
     DeleteGameModules();
+    // The interface queues "RecordGame" and "ReplayGame" before the next game's first loading step:
+    // the next turn manager must be there to hear them.
+    if (EventManager::Exists())
+        TurnManager::Instance();
 }
 
 void App::DeletePlayers()
@@ -122,6 +136,7 @@ void App::DeleteGameModules()
     DeleteModule<AI>();
     DeleteModule<World>();
     DeleteModule<ProcessManager>();
+    DeleteModule<TurnManager>();
 }
 
 void App::OnLostDevice()

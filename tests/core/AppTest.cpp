@@ -7,6 +7,7 @@
 #include "core/ResourceArchive.h"
 #include "game/AI.h"
 #include "game/Pathfinder.h"
+#include "net/TurnManager.h"
 #include "tests/core/ScratchFolder.h"
 #include "tests/core/ZipBytes.h"
 
@@ -54,6 +55,9 @@ TEST_F(AppTest, ShutdownDeletesTheGameModulesAndMakesNoneItNeverHad)
     EXPECT_FALSE(ProcessManager::Exists());
     EXPECT_FALSE(Pathfinder::Exists());
     EXPECT_FALSE(AI::Exists());
+    // The next game's turn manager already listens for the recording and playback requests.
+    EXPECT_TRUE(TurnManager::Exists());
+    EXPECT_EQ(TurnManager::Instance()->GetCurrentTurn(), 1u);
 
     // A second shutdown (the destructor's, or one with no game) finds nothing to build only to delete.
     m_app->Shutdown();
