@@ -6,6 +6,8 @@
 #include "d3d9/d3d9.h"
 #include "dxut/CDXUTButton.h"
 #include "dxut/CDXUTCheckBox.h"
+#include "dxut/CDXUTComboBox.h"
+#include "dxut/CDXUTListBox.h"
 #include "dxut/CDXUTRadioButton.h"
 #include "dxut/CDXUTStatic.h"
 #include "dxut/DXUTRect.h"
@@ -47,26 +49,32 @@ CDXUTDialog::~CDXUTDialog()
 // --- Controls ---
 
 template <typename Control>
-HRESULT CDXUTDialog::CreateControl(Control** ppCreated, int ID, const WCHAR* strText, int x, int y, int width,
-                                   int height)
+HRESULT CDXUTDialog::CreateControl(Control** ppCreated, int ID, int x, int y, int width, int height)
 {
     Control* control = new (std::nothrow) Control(this);
-    if (ppCreated)
-        *ppCreated = control;
+    *ppCreated = control;
     if (!control)
         return E_OUTOFMEMORY;
     const HRESULT hr = AddControl(control);
     if (FAILED(hr)) {
         delete control;
-        if (ppCreated)
-            *ppCreated = nullptr;
+        *ppCreated = nullptr;
         return hr;
     }
     control->SetID(ID);
-    control->SetText(strText);
     control->SetLocation(x, y);
     control->SetSize(width, height);
     return S_OK;
+}
+
+template <typename Control>
+HRESULT CDXUTDialog::CreateControl(Control** ppCreated, int ID, const WCHAR* strText, int x, int y, int width,
+                                   int height)
+{
+    const HRESULT hr = CreateControl(ppCreated, ID, x, y, width, height);
+    if (SUCCEEDED(hr))
+        (*ppCreated)->SetText(strText);
+    return hr;
 }
 
 HRESULT CDXUTDialog::AddStatic(int ID, const WCHAR* strText, int x, int y, int width, int height, bool bIsDefault,
@@ -129,6 +137,32 @@ HRESULT CDXUTDialog::AddRadioButton(int ID, UINT nButtonGroup, const WCHAR* strT
     radio->SetChecked(bChecked);
     radio->m_bIsDefault = bIsDefault;
     radio->SetChecked(bChecked);
+    return S_OK;
+}
+
+HRESULT CDXUTDialog::AddComboBox(int ID, int x, int y, int width, int height, UINT nHotkey, bool bIsDefault,
+                                 CDXUTComboBox** ppCreated)
+{
+    CDXUTComboBox* comboBox = nullptr;
+    const HRESULT hr = CreateControl(&comboBox, ID, x, y, width, height);
+    if (ppCreated)
+        *ppCreated = comboBox;
+    if (FAILED(hr))
+        return hr;
+    comboBox->SetHotkey(nHotkey);
+    comboBox->m_bIsDefault = bIsDefault;
+    return S_OK;
+}
+
+HRESULT CDXUTDialog::AddListBox(int ID, int x, int y, int width, int height, DWORD dwStyle, CDXUTListBox** ppCreated)
+{
+    CDXUTListBox* listBox = nullptr;
+    const HRESULT hr = CreateControl(&listBox, ID, x, y, width, height);
+    if (ppCreated)
+        *ppCreated = listBox;
+    if (FAILED(hr))
+        return hr;
+    listBox->SetStyle(dwStyle);
     return S_OK;
 }
 

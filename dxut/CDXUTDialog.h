@@ -12,6 +12,8 @@
 
 class CDXUTButton;
 class CDXUTCheckBox;
+class CDXUTComboBox;
+class CDXUTListBox;
 class CDXUTControl;
 class CDXUTRadioButton;
 class CDXUTStatic;
@@ -51,6 +53,10 @@ public:
     HRESULT AddRadioButton(int ID, UINT nButtonGroup, const WCHAR* strText, int x, int y, int width, int height,
                            bool bChecked = false, UINT nHotkey = 0, bool bIsDefault = false,
                            CDXUTRadioButton** ppCreated = nullptr);
+    HRESULT AddComboBox(int ID, int x, int y, int width, int height, UINT nHotkey = 0, bool bIsDefault = false,
+                        CDXUTComboBox** ppCreated = nullptr);
+    HRESULT AddListBox(int ID, int x, int y, int width, int height, DWORD dwStyle = 0,
+                       CDXUTListBox** ppCreated = nullptr);
 
     // Gives the control its type's default elements and runs its OnInit.
     HRESULT InitControl(CDXUTControl* pControl);
@@ -161,6 +167,9 @@ private:
     // A newly added control with its text (NULL gives an empty one); null when it cannot be allocated.
     template <typename Control>
     HRESULT CreateControl(Control** ppCreated, int ID, const WCHAR* strText, int x, int y, int width, int height);
+    // The same for a control without a text.
+    template <typename Control>
+    HRESULT CreateControl(Control** ppCreated, int ID, int x, int y, int width, int height);
 
     bool HandleCaption(UINT uMsg, LPARAM lParam);
     bool HandleFocusKeys(WPARAM wParam);
