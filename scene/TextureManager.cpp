@@ -18,8 +18,12 @@ void TextureManager::Register(const char* fileName)
 
 bool TextureManager::LoadAll()
 {
+    return LoadAll(DXUTGetD3DDevice());
+}
+
+bool TextureManager::LoadAll(IDirect3DDevice9* device)
+{
     ReleaseAll();
-    IDirect3DDevice9* device = DXUTGetD3DDevice();
     bool allLoaded = true;
     for (auto& [name, record] : m_records)
         if (!Load(name, record, device)) {

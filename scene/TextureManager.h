@@ -28,6 +28,9 @@ public:
     // A name that fails is logged and the rest still load; false when any failed.
     bool LoadAll();
 
+    // LoadAll on the given device.
+    bool LoadAll(IDirect3DDevice9* device);
+
     // Loads one record from the archive: a file the archive lacks leaves it without a texture and succeeds;
     // false when the bytes do not make a texture.
     bool Load(const std::string& name, TextureRecord& record, IDirect3DDevice9* device);
