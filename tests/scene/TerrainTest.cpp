@@ -6,6 +6,7 @@
 
 #include "d3dx9/D3DXMath.h"
 #include "scene/RenderState.h"
+#include "scene/TerrainWorldScene.h"
 #include "scene/TextureManager.h"
 #include "tests/scene/SceneTestSupport.h"
 
@@ -211,6 +212,24 @@ TEST_F(TerrainTest, CellColoursPaintFourCornersInsideTheMesh)
 
     terrain->ResetCellColours();
     EXPECT_EQ(Colours(terrain), white);
+}
+
+TEST_F(TerrainTest, WorldScenePaintsGridRowsOnFlippedMeshRows)
+{
+    TerrainWorldScene scene;
+    EXPECT_EQ(scene.CellsPerSide(), 0u);
+    Terrain* terrain = Build(HeightMap(4));
+    EXPECT_EQ(scene.CellsPerSide(), 4u);
+    const std::vector<D3DCOLOR> white = Colours(terrain);
+
+    for (u32 outside : { 4u, 9u, 0xFFFFFFFFu })
+        scene.PaintCell(1, outside, 0xFFFF0000);
+    EXPECT_EQ(Colours(terrain), white) << "a row outside the grid paints nothing";
+
+    scene.PaintCell(1, 0, 0xFFFF0000);
+    EXPECT_EQ(terrain->GetVertex(1, 3)->diffuse, 0xFFFF0000u);
+    EXPECT_EQ(terrain->GetVertex(2, 4)->diffuse, 0xFFFF0000u);
+    EXPECT_EQ(terrain->GetVertex(1, 2)->diffuse, kPlainCellColour);
 }
 
 TEST_F(TerrainTest, RefusedHeightMapsBuildNothing)
