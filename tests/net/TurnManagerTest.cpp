@@ -131,13 +131,17 @@ TEST_F(TurnsTest, ScheduleAcceptsTheNextHundredTurnsAndFreesWhatItRefuses)
     struct Case { u32 turn; bool accepted; } cases[] = {
         { 0, false }, { 4, false }, { 5, false }, { 6, true }, { 105, true }, { 106, false }, { 0xFFFFFFFFu, false },
     };
-    for (const Case& c : cases) {
-        int deletions = 0;
-        EXPECT_EQ(turns->ScheduleEvent(new Event(kProbe, new CountedData(&deletions), 0), c.turn), c.accepted) << c.turn;
-        EXPECT_EQ(deletions, c.accepted ? 0 : 1) << c.turn;
+    int deletions[std::size(cases)] = {};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(turns->ScheduleEvent(new Event(kProbe, new CountedData(&deletions[i]), 0), c.turn), c.accepted) << c.turn;
+        EXPECT_EQ(deletions[i], c.accepted ? 0 : 1) << c.turn;
     }
     EXPECT_FALSE(turns->ScheduleEvent(nullptr, 6));
     EXPECT_FALSE(turns->QueueLocalEvent(nullptr));
+    delete TurnManager::Instance();
+    for (int count : deletions)
+        EXPECT_EQ(count, 1);
 }
 
 TEST_F(TurnsTest, DestructionFreesTheEventsStillFiled)
