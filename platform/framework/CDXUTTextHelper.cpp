@@ -4,19 +4,12 @@
 #include <cwchar>
 #include <string>
 
+#include "d3dx9/D3DXFont.h"
 #include "framework/DXUTMisc.h"
 
 namespace {
 
 const int kFormattedLineLength = 512;
-const DWORD kNoClip = 0x0100;   // DT_NOCLIP: a line at the insertion point is not clipped
-
-// The D3DX font's DrawText lands with the D3DX font layer; until then a line moves the insertion point
-// without drawing, so the text module's layout already runs.
-HRESULT DrawWithFont(ID3DXFont*, ID3DXSprite*, const WCHAR*, RECT*, DWORD, const D3DXCOLOR&)
-{
-    return S_OK;
-}
 
 }
 
@@ -39,7 +32,7 @@ void CDXUTTextHelper::SetForegroundColor(const D3DXCOLOR& colour)
 HRESULT CDXUTTextHelper::DrawTextLine(const WCHAR* text)
 {
     RECT rect = { m_pt.x, m_pt.y, 0, 0 };
-    return DrawTextLine(rect, kNoClip, text);
+    return DrawTextLine(rect, DT_NOCLIP, text);
 }
 
 HRESULT CDXUTTextHelper::DrawFormattedTextLine(const WCHAR* format, ...)
@@ -61,9 +54,10 @@ HRESULT CDXUTTextHelper::DrawTextLine(RECT& rect, DWORD flags, const WCHAR* text
 {
     if (!m_pFont || !text)
         return DXUT_ERR_MSGBOX(L"DrawTextLine", E_INVALIDARG);
-    HRESULT hr = DrawWithFont(m_pFont, m_pSprite, text, &rect, flags, m_clr);
-    if (FAILED(hr))
-        return DXUT_ERR_MSGBOX(L"DrawText", hr);
+    // DrawText answers the height it drew, 0 when it could not draw; an empty text is 0 high and no failure.
+    const INT height = m_pFont->DrawTextW(m_pSprite, text, -1, &rect, flags, D3DCOLOR(m_clr));
+    if (height == 0 && text[0] != L'\0')
+        return DXUT_ERR_MSGBOX(L"DrawText", E_FAIL);
     m_pt.y += m_nLineHeight;
     return S_OK;
 }

@@ -20,7 +20,8 @@ public:
     // Sets the colour of the lines drawn from now on.
     void SetForegroundColor(const D3DXCOLOR& colour);
 
-    // Draws text at the insertion point and moves the point down one line; E_INVALIDARG without a font.
+    // Draws text with the font, through the sprite's batch (the font's own when null), in the colour at the
+    // insertion point and moves the point down one line; E_INVALIDARG without a font, E_FAIL when nothing drew.
     HRESULT DrawTextLine(const WCHAR* text);
 
     // DrawTextLine of text formatted like Windows' wide printf, cut to 512 characters.

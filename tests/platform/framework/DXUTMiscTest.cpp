@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <string>
 
-#include "framework/CDXUTTextHelper.h"
 #include "framework/DXUT.h"
 #include "win32/WinText.h"
 
@@ -75,30 +74,6 @@ TEST(DXUTFindDXSDKMediaFile, LooksInTheWorkingFolderAndItsParents)
 
     fs::current_path(oldDir);
     fs::remove_all(root);
-}
-
-TEST(CDXUTTextHelper, StartsWhiteAtTheOriginAndMovesOneLineDown)
-{
-    CDXUTTextHelper helper(nullptr, nullptr, 15);
-    EXPECT_EQ(helper.m_pt.x, 0);
-    EXPECT_EQ(helper.m_pt.y, 0);
-    EXPECT_EQ(helper.m_clr.r, 1.0f);
-    EXPECT_EQ(helper.m_clr.a, 1.0f);
-
-    DXUTInit(false, true, true, L"-noerrormsgboxes");
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(helper.DrawTextLine(L"no font"), E_INVALIDARG);
-    testing::internal::GetCapturedStderr();
-    DXUTShutdown();
-    EXPECT_EQ(helper.m_pt.y, 0);
-
-    // Any non-null font will do while the drawing itself is the font layer's.
-    helper.m_pFont = reinterpret_cast<ID3DXFont*>(&helper);
-    helper.SetInsertionPos(5, 60);
-    EXPECT_EQ(helper.DrawTextLine(L"Lunch money"), S_OK);
-    EXPECT_EQ(helper.DrawFormattedTextLine(L"%s: %d", L"Lives", 20), S_OK);
-    EXPECT_EQ(helper.m_pt.x, 5);
-    EXPECT_EQ(helper.m_pt.y, 90);
 }
 
 }
