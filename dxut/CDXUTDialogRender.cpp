@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "d3d9/d3d9.h"
+#include "d3dx9/D3DXSprite.h"
 #include "dxut/CDXUTControl.h"
 #include "dxut/CDXUTDialog.h"
 #include "dxut/DXUTRect.h"
@@ -149,26 +150,66 @@ HRESULT CDXUTDialog::DrawRect(const RECT* pRect, D3DCOLOR color)
     return S_OK;
 }
 
-HRESULT CDXUTDialog::DrawSprite(CDXUTElement* pElement, const RECT*)
+HRESULT CDXUTDialog::DrawSprite(CDXUTElement* pElement, const RECT* prcDest)
 {
     if (pElement->TextureColor.Current.a == 0.0f)
         return S_OK;
     ID3DXSprite* sprite = DXUTGetGlobalDialogResourceManager()->m_pSprite;
-    if (!sprite)
+    DXUTTextureNode* texture = GetTexture(pElement->iTexture);
+    const RECT& source = pElement->rcTexture;
+    // A missing sprite or texture, or an empty source, draws nothing rather than dividing by zero.
+    if (!sprite || !texture || !texture->pTexture || DXUTRectWidth(source) == 0 || DXUTRectHeight(source) == 0)
         return S_OK;
-    return S_OK;
+
+    // The sprite draws source pixels 1:1, so the transform stretches the source over the destination.
+    const RECT screen = ToScreen(*prcDest);
+    const float scaleX = float(DXUTRectWidth(screen)) / float(DXUTRectWidth(source));
+    const float scaleY = float(DXUTRectHeight(screen)) / float(DXUTRectHeight(source));
+    D3DXMATRIX transform;
+    D3DXMatrixScaling(&transform, scaleX, scaleY, 1.0f);
+    sprite->SetTransform(&transform);
+    const D3DXVECTOR3 position(float(screen.left) / scaleX, float(screen.top) / scaleY, 0.0f);
+    return sprite->Draw(texture->pTexture, &source, nullptr, &position, D3DCOLOR(pElement->TextureColor.Current));
 }
 
-HRESULT CDXUTDialog::DrawText(const WCHAR*, CDXUTElement* pElement, const RECT*, bool, int)
+HRESULT CDXUTDialog::DrawText(const WCHAR* strText, CDXUTElement* pElement, const RECT* prcDest, bool bShadow,
+                              int nCount)
 {
     if (pElement->FontColor.Current.a == 0.0f)
         return S_OK;
     ID3DXSprite* sprite = DXUTGetGlobalDialogResourceManager()->m_pSprite;
-    if (!sprite)
+    DXUTFontNode* font = GetFont(pElement->iFont);
+    if (!sprite || !font || !font->pFont)
         return S_OK;
+
+    RECT screen = ToScreen(*prcDest);
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    sprite->SetTransform(&identity);
+    if (bShadow) {
+        RECT shadow = DXUTRectOffset(screen, 1, 1);
+        const D3DCOLOR black = D3DCOLOR_ARGB(int(pElement->FontColor.Current.a * 255.0f), 0, 0, 0);
+        font->pFont->DrawTextW(sprite, strText, nCount, &shadow, pElement->dwTextFormat, black);
+    }
+    font->pFont->DrawTextW(sprite, strText, nCount, &screen, pElement->dwTextFormat,
+                           D3DCOLOR(pElement->FontColor.Current));
     return S_OK;
 }
 
-void CDXUTDialog::BeginSprite() {}
-void CDXUTDialog::EndSprite() {}
-void CDXUTDialog::FlushSprite() {}
+void CDXUTDialog::BeginSprite()
+{
+    if (ID3DXSprite* sprite = DXUTGetGlobalDialogResourceManager()->m_pSprite)
+        sprite->Begin(D3DXSPRITE_DONOTSAVESTATE);
+}
+
+void CDXUTDialog::EndSprite()
+{
+    if (ID3DXSprite* sprite = DXUTGetGlobalDialogResourceManager()->m_pSprite)
+        sprite->End();
+}
+
+void CDXUTDialog::FlushSprite()
+{
+    if (ID3DXSprite* sprite = DXUTGetGlobalDialogResourceManager()->m_pSprite)
+        sprite->Flush();
+}

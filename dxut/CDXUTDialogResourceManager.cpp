@@ -4,6 +4,8 @@
 #include <new>
 
 #include "d3d9/d3d9.h"
+#include "d3dx9/D3DXFont.h"
+#include "d3dx9/D3DXSprite.h"
 #include "d3dx9/D3DXTexture.h"
 #include "framework/DXUT.h"
 #include "dxut/CDXUTIMEEditBox.h"
@@ -44,17 +46,13 @@ void ReleaseAndClear(Object*& object)
 
 } // namespace
 
-HRESULT CDXUTDialogResourceManager::CreateFont(int) { return S_OK; }
 
 CDXUTDialogResourceManager* DXUTGetGlobalDialogResourceManager()
 {
     static CDXUTDialogResourceManager manager;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        DXUTSetToolkitCallbacks({ ToolkitDeviceCreated, ToolkitDeviceReset, ToolkitDeviceLost, ToolkitDeviceDestroyed,
-                                  CDXUTIMEEditBox::StaticMsgProc });
-    }
+    // Registered on every call: a framework shutdown forgets its callbacks, and a later start needs them again.
+    DXUTSetToolkitCallbacks({ ToolkitDeviceCreated, ToolkitDeviceReset, ToolkitDeviceLost, ToolkitDeviceDestroyed,
+                              CDXUTIMEEditBox::StaticMsgProc });
     return &manager;
 }
 
@@ -117,6 +115,21 @@ DXUTTextureNode* CDXUTDialogResourceManager::GetTextureNode(int iIndex)
     return iIndex >= 0 && iIndex < m_TextureCache.GetSize() ? m_TextureCache[iIndex] : nullptr;
 }
 
+HRESULT CDXUTDialogResourceManager::CreateFont(int iFont)
+{
+    DXUTFontNode* node = m_FontCache[iFont];
+    ReleaseAndClear(node->pFont);
+    const HRESULT hr = D3DXCreateFontW(m_pd3dDevice, node->nHeight, 0, UINT(node->nWeight), 1, FALSE, DEFAULT_CHARSET,
+                                       OUT_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, node->strFace,
+                                       &node->pFont);
+    if (FAILED(hr))
+        return DXUT_ERR_MSGBOX(L"D3DXCreateFont( m_pd3dDevice, pFontNode->nHeight, 0, pFontNode->nWeight, 1, FALSE, "
+                               L"DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "
+                               L"pFontNode->strFace, &pFontNode->pFont )",
+                               hr);
+    return S_OK;
+}
+
 HRESULT CDXUTDialogResourceManager::CreateTexture(int iTexture)
 {
     DXUTTextureNode* node = m_TextureCache[iTexture];
@@ -149,11 +162,19 @@ HRESULT CDXUTDialogResourceManager::OnCreateDevice(IDirect3DDevice9* pd3dDevice)
         if (FAILED(hr))
             return hr;
     }
+    const HRESULT hr = D3DXCreateSprite(pd3dDevice, &m_pSprite);
+    if (FAILED(hr))
+        return DXUT_ERR(L"D3DXCreateSprite", hr);
     return S_OK;
 }
 
 HRESULT CDXUTDialogResourceManager::OnResetDevice()
 {
+    for (int i = 0; i < m_FontCache.GetSize(); ++i)
+        if (m_FontCache[i]->pFont)
+            m_FontCache[i]->pFont->OnResetDevice();
+    if (m_pSprite)
+        m_pSprite->OnResetDevice();
     IDirect3DDevice9* device = DXUTGetD3DDevice();
     const HRESULT hr = device ? device->CreateStateBlock(D3DSBT_ALL, &m_pStateBlock) : E_FAIL;
     if (FAILED(hr))
@@ -161,11 +182,22 @@ HRESULT CDXUTDialogResourceManager::OnResetDevice()
     return S_OK;
 }
 
-void CDXUTDialogResourceManager::OnLostDevice() { ReleaseAndClear(m_pStateBlock); }
+void CDXUTDialogResourceManager::OnLostDevice()
+{
+    for (int i = 0; i < m_FontCache.GetSize(); ++i)
+        if (m_FontCache[i]->pFont)
+            m_FontCache[i]->pFont->OnLostDevice();
+    if (m_pSprite)
+        m_pSprite->OnLostDevice();
+    ReleaseAndClear(m_pStateBlock);
+}
 
 void CDXUTDialogResourceManager::OnDestroyDevice()
 {
     m_pd3dDevice = nullptr;
+    for (int i = 0; i < m_FontCache.GetSize(); ++i)
+        ReleaseAndClear(m_FontCache[i]->pFont);
     for (int i = 0; i < m_TextureCache.GetSize(); ++i)
         ReleaseAndClear(m_TextureCache[i]->pTexture);
+    ReleaseAndClear(m_pSprite);
 }

@@ -66,5 +66,5 @@ private:
 };
 
 // Returns the one resource manager, registering its device events and the toolkit's message hook with the
-// framework on the first call: the program calls it before the framework creates the device.
+// framework: the program calls it before the framework creates the device.
 CDXUTDialogResourceManager* DXUTGetGlobalDialogResourceManager();

@@ -2,6 +2,7 @@
 // One drawable part of a control: a rectangle of a skin texture, a font and text format, and the blended
 // colours of the sprite and the text. Plain value, copied by assignment.
 
+#include "d3dx9/D3DXFont.h"
 #include "dxut/DXUTBlendColor.h"
 
 class CDXUTElement

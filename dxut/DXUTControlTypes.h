@@ -41,16 +41,3 @@ enum DXUT_CONTROL_TYPE {
 // Every dialog reports to one function: (event code, control id, control); an event sent without a control
 // carries its code in the id place and a null control.
 typedef void(CALLBACK* PCALLBACKDXUTGUIEVENT)(UINT nEvent, int nControlID, CDXUTControl* pControl);
-
-// The font's DrawText formats the skin uses.
-#ifndef DT_TOP
-#define DT_TOP 0x00000000u
-#define DT_LEFT 0x00000000u
-#define DT_CENTER 0x00000001u
-#define DT_RIGHT 0x00000002u
-#define DT_VCENTER 0x00000004u
-#define DT_BOTTOM 0x00000008u
-#define DT_WORDBREAK 0x00000010u
-#define DT_SINGLELINE 0x00000020u
-#define DT_NOCLIP 0x00000100u
-#endif
