@@ -42,7 +42,7 @@ void RenderState::SetAlphaTexture(IDirect3DDevice9* device)
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     device->SetRenderState(D3DRS_BLENDOP, D3DBLENDOP_ADD);
-    SetLinearClampedSampler(device);
+    SetClampedLinearStageZero(device);
 }
 
 void RenderState::SetOpaqueTextured(IDirect3DDevice9* device, bool setCulling)
@@ -56,7 +56,7 @@ void RenderState::SetOpaqueTextured(IDirect3DDevice9* device, bool setCulling)
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     device->SetRenderState(D3DRS_BLENDOP, D3DBLENDOP_ADD);
-    SetLinearClampedSampler(device);
+    SetClampedLinearStageZero(device);
     device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
     // The clamp above belongs to the shared sequence; the opaque presets leave stage 0 wrapping.
     device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
@@ -65,7 +65,7 @@ void RenderState::SetOpaqueTextured(IDirect3DDevice9* device, bool setCulling)
     device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
 }
 
-void RenderState::SetLinearClampedSampler(IDirect3DDevice9* device)
+void RenderState::SetClampedLinearStageZero(IDirect3DDevice9* device)
 {
     device->SetTextureStageState(0, D3DTSS_RESULTARG, D3DTA_CURRENT);
     device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);

@@ -25,7 +25,7 @@ public:
 
 private:
     void SetOpaqueTextured(IDirect3DDevice9* device, bool setCulling);
-    void SetLinearClampedSampler(IDirect3DDevice9* device);
+    void SetClampedLinearStageZero(IDirect3DDevice9* device);
 
     ErrorLog m_log;   // writes nothing; kept, with its message table, like every module's log
 };

@@ -115,7 +115,7 @@ TEST_F(Mesh3DTest, LoadsFramesContainersMaterialsAndTextures)
     MeshContainer* hull = ContainerOf(frames[2]);
     ASSERT_NE(hull, nullptr);
     EXPECT_STREQ(hull->Name, "Hull");
-    EXPECT_NE(hull->m_textures[0], nullptr) << "texture loads between meshes leave the model's bytes intact";
+    EXPECT_NE(hull->m_textures[0], nullptr) << "a second mesh gets its own texture";
 }
 
 TEST_F(Mesh3DTest, UnnamedFramesAndMeshesAreNumberedAcrossModels)
