@@ -9,6 +9,7 @@
 #include "scene/TerrainWorldScene.h"
 #include "scene/TextureManager.h"
 #include "tests/scene/SceneTestSupport.h"
+#include "win32/WinQuit.h"
 
 namespace {
 
@@ -144,7 +145,10 @@ protected:
 
 TEST_F(TerrainTest, GameSizedMapCounts)
 {
+    while (PeekQuitMessage(nullptr)) {
+    }
     Terrain* terrain = Build(HeightMap(128) + RunPackets(128 * 128, 255));
+    EXPECT_FALSE(PeekQuitMessage(nullptr));
     EXPECT_EQ(terrain->nCellsPerSide, 128u);
     EXPECT_EQ(terrain->VertexCount(), 16641u);
     EXPECT_EQ(terrain->TriangleCount(), 32768u);
@@ -238,8 +242,11 @@ TEST_F(TerrainTest, RefusedHeightMapsBuildNothing)
     wide.width = 256;
     wide.height = 256;
     for (const std::string& bytes : { wide.Bytes(), std::string("not a tga") }) {
+        while (PeekQuitMessage(nullptr)) {
+        }
         Terrain* terrain = Terrain::Instance();
         EXPECT_FALSE(terrain->Init(WriteTestFile("bad.tga", bytes), 1.0f, device));
+        EXPECT_TRUE(PeekQuitMessage(nullptr)) << "a refused height map ends the program";
         EXPECT_EQ(terrain->nCellsPerSide, 0u);
         EXPECT_EQ(terrain->VertexCount(), 0u);
         terrain->Render(device);
