@@ -11,6 +11,7 @@
 #include "core/Singleton.h"
 #include "core/Types.h"
 #include "d3d9/d3d9.h"
+#include "game/Cell.h"
 #include "scene/TgaImage.h"
 
 // The terrain vertex, also drawn by the renderer's cell outlines.
@@ -23,7 +24,6 @@ struct sVertex {
 static_assert(sizeof(sVertex) == 56, "the terrain vertex format 0x542 is 56 bytes");
 
 const DWORD kTerrainFVF = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX5;
-const D3DCOLOR kNoCellColour = 0x00FFFFFF;     // SetCellColour ignores it
 const D3DCOLOR kPlainCellColour = 0xFFFFFFFF;
 
 class Terrain : public Singleton<Terrain>
@@ -76,7 +76,7 @@ public:
     float GetObjectHeight(float x, float z, int objectType) const;
 
     // Colours the four corners of mesh cell (column, row) from the next frame on; nothing outside the mesh or
-    // for kNoCellColour.
+    // for kNoCellColour (game/Cell.h).
     void SetCellColour(int column, int row, D3DCOLOR colour);
 
     // Makes every vertex opaque white again.
