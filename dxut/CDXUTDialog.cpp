@@ -7,6 +7,7 @@
 #include "dxut/CDXUTButton.h"
 #include "dxut/CDXUTCheckBox.h"
 #include "dxut/CDXUTComboBox.h"
+#include "dxut/CDXUTEditBox.h"
 #include "dxut/CDXUTListBox.h"
 #include "dxut/CDXUTRadioButton.h"
 #include "dxut/CDXUTStatic.h"
@@ -163,6 +164,21 @@ HRESULT CDXUTDialog::AddListBox(int ID, int x, int y, int width, int height, DWO
     if (FAILED(hr))
         return hr;
     listBox->SetStyle(dwStyle);
+    return S_OK;
+}
+
+HRESULT CDXUTDialog::AddEditBox(int ID, const WCHAR* strText, int x, int y, int width, int height, bool bIsDefault,
+                                CDXUTEditBox** ppCreated)
+{
+    CDXUTEditBox* editBox = nullptr;
+    const HRESULT hr = CreateControl(&editBox, ID, x, y, width, height);
+    if (ppCreated)
+        *ppCreated = editBox;
+    if (FAILED(hr))
+        return hr;
+    editBox->m_bIsDefault = bIsDefault;
+    if (strText)
+        editBox->SetText(strText);
     return S_OK;
 }
 

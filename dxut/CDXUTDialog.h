@@ -13,6 +13,7 @@
 class CDXUTButton;
 class CDXUTCheckBox;
 class CDXUTComboBox;
+class CDXUTEditBox;
 class CDXUTListBox;
 class CDXUTControl;
 class CDXUTRadioButton;
@@ -57,6 +58,8 @@ public:
                         CDXUTComboBox** ppCreated = nullptr);
     HRESULT AddListBox(int ID, int x, int y, int width, int height, DWORD dwStyle = 0,
                        CDXUTListBox** ppCreated = nullptr);
+    HRESULT AddEditBox(int ID, const WCHAR* strText, int x, int y, int width, int height, bool bIsDefault = false,
+                       CDXUTEditBox** ppCreated = nullptr);
 
     // Gives the control its type's default elements and runs its OnInit.
     HRESULT InitControl(CDXUTControl* pControl);
