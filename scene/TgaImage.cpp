@@ -1,7 +1,6 @@
 #include "scene/TgaImage.h"
 
 #include <cstdio>
-#include <iterator>
 
 #include "win32/WinPath.h"
 
@@ -17,14 +16,18 @@ u16 ReadU16(const u8* bytes)
     return u16(bytes[0] | (bytes[1] << 8));
 }
 
-std::vector<u8> ReadWholeFile(FILE* file)
+// Up to limit bytes from the file's current position.
+std::vector<u8> ReadAtMost(FILE* file, size_t limit)
 {
-    std::vector<u8> bytes;
-    u8 chunk[4096];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof(chunk), file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
+    std::vector<u8> bytes(limit);
+    bytes.resize(fread(bytes.data(), 1, limit, file));
     return bytes;
+}
+
+// The most bytes that packets for count pixels can take: a packet of one pixel each, head and value.
+size_t LargestPacketData(size_t count)
+{
+    return 2 * count;
 }
 
 }
@@ -37,20 +40,22 @@ bool TgaImage::Load(const std::string& fileName)
     FILE* file = OpenGameFile(fileName.c_str(), "rb");
     if (!file)
         return false;
-    const std::vector<u8> bytes = ReadWholeFile(file);
+    // The header bounds everything after it, so a long or hostile file is never read beyond what it can hold.
+    const std::vector<u8> header = ReadAtMost(file, kHeaderSize);
+    bool accepted = header.size() == kHeaderSize;
+    if (accepted) {
+        ReadHeader(header.data());
+        accepted = IsAccepted();
+    }
+    if (accepted) {
+        const size_t pixelCount = size_t(m_width) * size_t(m_height);
+        const std::vector<u8> data = ReadAtMost(file, m_idLength + LargestPacketData(pixelCount));
+        m_pixels.assign(pixelCount, 0);
+        if (data.size() > m_idLength)
+            Decode(data.data() + m_idLength, data.size() - m_idLength);
+    }
     fclose(file);
-
-    if (bytes.size() < kHeaderSize)
-        return false;
-    ReadHeader(bytes.data());
-    if (!IsAccepted())
-        return false;
-
-    const size_t dataStart = kHeaderSize + m_idLength;
-    m_pixels.assign(size_t(m_width) * size_t(m_height), 0);
-    if (bytes.size() > dataStart)
-        Decode(bytes.data() + dataStart, bytes.size() - dataStart);
-    return true;
+    return accepted;
 }
 
 void TgaImage::ReadHeader(const u8* header)

@@ -90,6 +90,16 @@ TEST_F(TgaImageTest, PacketsStopAtTheLastPixel)
     EXPECT_EQ(image->Pixels()[15], 5);
 }
 
+TEST_F(TgaImageTest, OnePixelPacketsAndTrailingBytesDecode)
+{
+    std::string packets;
+    for (int i = 0; i < 16; ++i)
+        packets += (i % 2 ? std::string("\x80", 1) : std::string("\x00", 1)) + char(i + 1);
+    ASSERT_TRUE(Load(TgaHeader().Bytes() + packets + std::string(100000, '\x7F')));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(image->Pixels()[size_t(i)], i + 1) << i;
+}
+
 TEST_F(TgaImageTest, ReadsBackslashPathsAndTallImages)
 {
     TgaHeader header;
