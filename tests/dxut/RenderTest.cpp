@@ -151,3 +151,113 @@ TEST_F(Render, MissingSpriteDrawsNoControls)
     manager->m_pSprite = sprite;
     EXPECT_EQ(Pixel(168, 127), kBackground);
 }
+
+namespace {
+
+// An edit box on the device, so that its text is measured with the skin's font.
+class EditOnDevice : public Render
+{
+protected:
+    void SetUp() override
+    {
+        Render::SetUp();
+        dialog.AddEditBox(9, L"", 100, 100, 200, 34, false, &edit);
+        CDXUTDialog::RequestFocus(edit);
+        DrawFrames(1);
+    }
+
+    void Type(const std::wstring& text)
+    {
+        for (WCHAR c : text)
+            Char(c);
+    }
+
+    CDXUTEditBox* edit = nullptr;
+};
+
+} // namespace
+
+TEST_F(EditOnDevice, LongTextScrollsToKeepTheCaretInside)
+{
+    Type(std::wstring(60, L'w'));
+    DrawFrames(1);
+    EXPECT_GT(edit->m_nFirstVisible, 0);
+    int firstX = 0, caretX = 0;
+    edit->m_Buffer.CPtoX(edit->m_nFirstVisible, FALSE, &firstX);
+    edit->m_Buffer.CPtoX(edit->m_nCaret, FALSE, &caretX);
+    EXPECT_LE(caretX - firstX, edit->m_rcText.right - edit->m_rcText.left);
+    KeyDown(VK_HOME);
+    EXPECT_EQ(edit->m_nFirstVisible, 0);
+    KeyDown(VK_END);
+    edit->SetText(L"");
+    EXPECT_EQ(edit->m_nFirstVisible, 0);
+    EXPECT_EQ(edit->m_nCaret, 0);
+}
+
+TEST_F(EditOnDevice, CtrlArrowsMoveByWords)
+{
+    edit->SetText(L"lunch money");
+    edit->PlaceCaret(8);
+    SetVirtualKeyDown(VK_CONTROL, true);
+    struct Step { UINT key; int caret; } steps[] = {
+        { VK_LEFT, 6 }, { VK_LEFT, 0 }, { VK_LEFT, 0 }, { VK_RIGHT, 6 }, { VK_RIGHT, 11 },
+    };
+    for (const Step& s : steps) {
+        KeyDown(s.key);
+        EXPECT_EQ(edit->m_nCaret, s.caret) << s.key;
+    }
+    SetVirtualKeyDown(VK_CONTROL, false);
+}
+
+TEST_F(EditOnDevice, ClickPlacesTheCaretAndDragSelects)
+{
+    edit->SetText(L"abcdef");
+    int x3 = 0;
+    edit->m_Buffer.CPtoX(3, FALSE, &x3);
+    const int textLeft = edit->m_rcText.left;
+    Mouse(WM_LBUTTONDOWN, textLeft + x3 + 1, 120);
+    EXPECT_EQ(edit->m_nCaret, 3);
+    Mouse(WM_MOUSEMOVE, textLeft + 500, 120);
+    Mouse(WM_LBUTTONUP, textLeft + 500, 120);
+    EXPECT_EQ(edit->m_nCaret, 6);
+    EXPECT_EQ(edit->m_nSelStart, 3);
+    Mouse(WM_LBUTTONDOWN, textLeft - 3, 120);
+    EXPECT_EQ(edit->m_nCaret, 0) << "left of the text";
+}
+
+TEST_F(EditOnDevice, ClipboardCarriesNonAsciiText)
+{
+    edit->SetText(L"Straße 日本", true);
+    Char(3);
+    edit->SetText(L"é");
+    Char(22);
+    EXPECT_STREQ(edit->GetText(), L"éStraße 日本");
+    SetVirtualKeyDown(VK_SHIFT, true);
+    for (int i = 0; i < 2; ++i)
+        KeyDown(VK_LEFT);
+    SetVirtualKeyDown(VK_SHIFT, false);
+    Char(24);
+    EXPECT_STREQ(edit->GetText(), L"éStraße ");
+    KeyDown(VK_HOME);
+    Char(22);
+    EXPECT_STREQ(edit->GetText(), L"日本éStraße ");
+    EXPECT_EQ(edit->m_nCaret, 2);
+    EXPECT_EQ(EventCodes(), std::vector<UINT>(3, EVENT_EDITBOX_CHANGE));
+}
+
+TEST_F(EditOnDevice, SelectionAndCaretAreDrawn)
+{
+    edit->SetText(L"ab cd");
+    SetVirtualKeyDown(VK_SHIFT, true);
+    KeyDown(VK_LEFT);
+    KeyDown(VK_LEFT);
+    SetVirtualKeyDown(VK_SHIFT, false);
+    DrawFrames(1);
+    int x3 = 0, x5 = 0;
+    edit->m_Buffer.CPtoX(3, FALSE, &x3);
+    edit->m_Buffer.CPtoX(5, FALSE, &x5);
+    const int left = edit->m_rcText.left, top = edit->m_rcText.top;
+    EXPECT_EQ(Pixel(left + (x3 + x5) / 2, top), edit->m_SelBkColor);
+    EXPECT_EQ(Pixel(left + x3, top + 2), edit->m_CaretColor) << "the caret at the selection's start";
+    EXPECT_EQ(Pixel(left + x3 - 3, top + 1), kBackground);
+}
