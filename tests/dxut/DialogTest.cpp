@@ -222,3 +222,49 @@ TEST_F(Dialog, HandlerMayRemoveEveryControl)
         dialog.RemoveAllControls();
     }
 }
+
+TEST_F(Dialog, ListAndTextHandlersMayRemoveEveryControl)
+{
+    static CDXUTDialog* s_dialog;
+    s_dialog = &dialog;
+    s_onEvent = [] { s_dialog->RemoveAllControls(); };
+    struct Case { const char* name; void (*act)(Dialog&); } cases[] = {
+        { "combo wheel", [](Dialog& t) { t.Wheel(-WHEEL_DELTA, 5, 5); } },
+        { "combo closed by a click elsewhere", [](Dialog& t) {
+              t.Click(5, 5);
+              t.Mouse(WM_LBUTTONDOWN, 5, 400);
+          } },
+        { "list click", [](Dialog& t) {
+              t.dialog.OnRender(0.01f);
+              t.Click(20, 210);
+          } },
+        { "list key", [](Dialog& t) {
+              CDXUTDialog::RequestFocus(t.dialog.GetControl(2, DXUT_CONTROL_LISTBOX));
+              t.KeyDown(VK_DOWN);
+          } },
+        { "edit enter", [](Dialog& t) {
+              CDXUTDialog::RequestFocus(t.dialog.GetControl(3, DXUT_CONTROL_EDITBOX));
+              t.Char(13);
+          } },
+        { "edit typing", [](Dialog& t) {
+              CDXUTDialog::RequestFocus(t.dialog.GetControl(3, DXUT_CONTROL_EDITBOX));
+              t.Char(L'ß');
+          } },
+    };
+    for (const Case& c : cases) {
+        s_events.clear();
+        CDXUTComboBox* combo = nullptr;
+        CDXUTListBox* list = nullptr;
+        dialog.AddComboBox(1, 0, 0, 100, 30, 0, false, &combo);
+        combo->AddItem(L"one", nullptr);
+        combo->AddItem(L"two", nullptr);
+        dialog.AddListBox(2, 0, 200, 100, 100, 0, &list);
+        list->AddItem(L"first", nullptr);
+        list->AddItem(L"second", nullptr);
+        dialog.AddEditBox(3, L"text", 0, 500, 100, 30);
+        c.act(*this);
+        EXPECT_EQ(dialog.GetNumControls(), 0) << c.name;
+        EXPECT_EQ(s_events.size(), 1u) << c.name;
+        dialog.RemoveAllControls();
+    }
+}

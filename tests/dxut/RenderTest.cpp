@@ -29,12 +29,16 @@ const SkinPatch kFaceCell = { { 0, 0, 136, 54 }, 0xFFC00000 };
 const SkinPatch kHighlightCell = { { 136, 0, 272, 54 }, 0xFF00C000 };
 const SkinPatch kCheckBoxCell = { { 0, 54, 27, 81 }, 0xFF0000C0 };
 const SkinPatch kTickCell = { { 27, 54, 54, 81 }, 0xFFC0C000 };
+const SkinPatch kDropdownCell = { { 7, 123, 241, 265 }, 0xFF806000 };
+const SkinPatch kComboSelectionCell = { { 7, 266, 241, 289 }, 0xFF008080 };
+const SkinPatch kThumbCell = { { 266, 123, 286, 167 }, 0xFFC000C0 };
 
 // Writes the fixture skin as a PNG under the name the skin is loaded by: the loader goes by the bytes.
 void WriteSkin(const std::filesystem::path& file)
 {
     std::vector<BYTE> rgba(kSkinSize * kSkinSize * 4, 0);
-    for (const SkinPatch& patch : { kFaceCell, kHighlightCell, kCheckBoxCell, kTickCell })
+    for (const SkinPatch& patch :
+         { kFaceCell, kHighlightCell, kCheckBoxCell, kTickCell, kDropdownCell, kComboSelectionCell, kThumbCell })
         for (LONG y = patch.rect.top; y < patch.rect.bottom; ++y)
             for (LONG x = patch.rect.left; x < patch.rect.right; ++x) {
                 BYTE* p = &rgba[(size_t(y) * kSkinSize + size_t(x)) * 4];
@@ -139,6 +143,32 @@ TEST_F(Render, ButtonFaceAndCheckBoxTick)
     DrawFrames();
     EXPECT_EQ(Pixel(101, 101), kFaceCell.color) << "a hovered button moves up and left";
     EXPECT_EQ(Pixel(235, 153), kBackground);
+}
+
+TEST_F(Render, OpenComboBoxAndScrolledList)
+{
+    CDXUTComboBox* combo = nullptr;
+    dialog.AddComboBox(1, 100, 100, 200, 30, 0, false, &combo);
+    for (const WCHAR* text : { L"Red", L"Blue", L"Green" })
+        combo->AddItem(text, nullptr);
+    CDXUTListBox* list = nullptr;
+    dialog.AddListBox(2, 500, 100, 200, 120, 0, &list);
+    for (int i = 0; i < 20; ++i)
+        list->AddItem(L"line", nullptr);
+    DrawFrames(1);
+    const RECT& dropdown = combo->m_rcDropdown;
+    EXPECT_EQ(Pixel(dropdown.left + 3, dropdown.bottom - 3), kBackground) << "closed";
+
+    Click(110, 110);
+    ASSERT_TRUE(combo->m_bOpened);
+    DrawFrames();
+    EXPECT_EQ(Pixel(dropdown.left + 3, dropdown.bottom - 3), kDropdownCell.color);
+    const RECT& selected = combo->GetItem(0)->rcActive;
+    EXPECT_EQ(Pixel(dropdown.left + 3, selected.top), kComboSelectionCell.color) << "the highlighted item's bar";
+
+    const RECT& thumb = list->m_ScrollBar.m_rcThumb;
+    ASSERT_GT(thumb.bottom, thumb.top);
+    EXPECT_EQ(Pixel((thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2), kThumbCell.color);
 }
 
 TEST_F(Render, MissingSpriteDrawsNoControls)
