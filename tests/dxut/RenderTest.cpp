@@ -99,6 +99,25 @@ protected:
 
 } // namespace
 
+TEST(RenderSetUp, MissingSkinFailsTheDevice)
+{
+    if (!std::getenv("DISPLAY"))
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const std::filesystem::path oldDir = std::filesystem::current_path();
+    const std::filesystem::path empty = std::filesystem::temp_directory_path() / ("vnh-noskin-" + std::to_string(getpid()));
+    std::filesystem::create_directories(empty);
+    std::filesystem::current_path(empty);
+    CDXUTDialog dialog;
+    ASSERT_EQ(DXUTInit(false, false, false), S_OK);
+    DXUTCreateWindow(L"Vornhollow");
+    EXPECT_TRUE(FAILED(DXUTCreateDevice(0, true, 1024, 768)));
+    EXPECT_EQ(DXUTGetD3DDevice(), nullptr);
+    EXPECT_EQ(DXUTGetGlobalDialogResourceManager()->m_pSprite, nullptr) << "the sprite comes after the textures";
+    DXUTShutdown();
+    std::filesystem::current_path(oldDir);
+    std::filesystem::remove_all(empty);
+}
+
 TEST_F(Render, ManagerFollowsTheDevice)
 {
     CDXUTDialogResourceManager* manager = DXUTGetGlobalDialogResourceManager();

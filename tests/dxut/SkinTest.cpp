@@ -33,11 +33,12 @@ TEST(Skin, LookupsIgnoreLetterCaseButNotSize)
 
     dialog.SetFont(4, L"comic sans ms", 16, 400);
     EXPECT_EQ(dialog.GetFont(4), dialog.GetFont(0));
-    const int fonts = manager->m_FontCache.GetSize();
     dialog.SetFont(5, L"Comic Sans MS", 17, 400);
     EXPECT_NE(dialog.GetFont(5), dialog.GetFont(0));
-    EXPECT_EQ(manager->m_FontCache.GetSize(), fonts + 1);
-    EXPECT_EQ(manager->AddFont(L"COMIC SANS MS", 17, 400), fonts);
+    EXPECT_EQ(dialog.GetFont(5)->nHeight, 17);
+    const int fonts = manager->m_FontCache.GetSize();
+    EXPECT_EQ(manager->GetFontNode(manager->AddFont(L"COMIC SANS MS", 17, 400)), dialog.GetFont(5));
+    EXPECT_EQ(manager->m_FontCache.GetSize(), fonts);
 }
 
 TEST(Skin, UnsetTableNumbersResolveToNothing)
@@ -50,13 +51,15 @@ TEST(Skin, UnsetTableNumbersResolveToNothing)
     EXPECT_EQ(DXUTGetGlobalDialogResourceManager()->GetFontNode(-1), nullptr);
 }
 
+// A font rather than a texture: every device made later in the process creates the manager's nodes, and a
+// face that fontconfig does not know still gets one, where a missing texture file would fail the device.
 TEST(Skin, LongNamesAreCutAndStillMatch)
 {
     CDXUTDialogResourceManager* manager = DXUTGetGlobalDialogResourceManager();
     std::wstring longName(400, L'x');
-    const int index = manager->AddTexture(longName.c_str());
-    EXPECT_EQ(wcslen(manager->GetTextureNode(index)->strFilename), 259u);
-    EXPECT_EQ(manager->AddTexture((longName + L"tail").c_str()), index);
+    const int index = manager->AddFont(longName.c_str(), 16, 400);
+    EXPECT_EQ(wcslen(manager->GetFontNode(index)->strFace), 259u);
+    EXPECT_EQ(manager->AddFont((longName + L"tail").c_str(), 16, 400), index);
 }
 
 TEST(Skin, BlendRates)
