@@ -188,8 +188,6 @@ bool CDXUTComboBox::HandleKeyboard(UINT uMsg, WPARAM wParam, LPARAM lParam)
     const int kRepeatBit = 1 << 30;
     if (!IsInteractive())
         return false;
-    if (m_ScrollBar.HandleKeyboard(uMsg, wParam, lParam))
-        return true;
     if (uMsg != WM_KEYDOWN)
         return false;
     switch (wParam) {

@@ -33,6 +33,7 @@ struct DXUT_SCREEN_VERTEX {
     float tu, tv;
     static const DWORD FVF;
 };
+static_assert(sizeof(DXUT_SCREEN_VERTEX) == 28, "the screen vertex is the 28 bytes of its vertex format");
 
 class CDXUTDialog
 {

@@ -102,12 +102,10 @@ void CDXUTListBox::SetSelectedRange(int first, int last, bool selected)
         m_Items[i]->bSelected = selected;
 }
 
-bool CDXUTListBox::HandleKeyboard(UINT uMsg, WPARAM wParam, LPARAM lParam)
+bool CDXUTListBox::HandleKeyboard(UINT uMsg, WPARAM wParam, LPARAM)
 {
     if (!IsInteractive())
         return false;
-    if (m_ScrollBar.HandleKeyboard(uMsg, wParam, lParam))
-        return true;
     if (uMsg != WM_KEYDOWN)
         return false;
     const int count = m_Items.GetSize();
