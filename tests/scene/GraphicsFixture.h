@@ -1,0 +1,162 @@
+#pragma once
+// A renderer on a real device over the built run folder: the archive "vnh.dll" with its 48 models and
+// "toon.bmp", and the "Assets" folder with the shaders and the height map. Each test process works in a folder
+// of its own (LOG.html lands there) that links to the run folder's Assets, or to a copy a test changes.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/Callback.h"
+#include "core/ResourceArchive.h"
+#include "d3d9/D3D9Window.h"
+#include "d3d9/d3d9.h"
+#include "game/World.h"
+#include "scene/Graphics.h"
+#include "scene/Object3D.h"
+
+// Makes a fresh working folder for this process and enters it; its Assets links to the run folder's.
+inline std::string EnterWorkFolder(const std::string& name)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(VNH_BUILD_DIR) / ("render-test-" + std::to_string(getpid()) + "-" + name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::create_directory_symlink(fs::path(VNH_RUN_DIR) / "Assets", folder / "Assets");
+    fs::current_path(folder);
+    return folder.string();
+}
+
+// The text of a file, empty when it cannot be read.
+inline std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// One window and device for the suite; every test gets a renderer initialised on it from the real assets.
+class GraphicsFixture : public ::testing::Test
+{
+protected:
+    static constexpr UINT kWidth = 512;
+    static constexpr UINT kHeight = 384;
+
+    static void SetUpTestSuite()
+    {
+        s_window = CreateDeviceWindow("render tests", int(kWidth), int(kHeight), 0);
+        ASSERT_NE(s_window, nullptr) << SDL_GetError();
+        s_d3d = Direct3DCreate9(D3D_SDK_VERSION);
+        ASSERT_NE(s_d3d, nullptr);
+        D3DPRESENT_PARAMETERS present = {};
+        present.Windowed = TRUE;
+        present.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        present.EnableAutoDepthStencil = TRUE;
+        present.AutoDepthStencilFormat = D3DFMT_D24S8;
+        ASSERT_EQ(s_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, reinterpret_cast<HWND>(s_window),
+                                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &present, &s_device),
+                  D3D_OK);
+        BuildProjection();
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (s_device)
+            s_device->Release();
+        if (s_d3d)
+            s_d3d->Release();
+        if (s_window)
+            SDL_DestroyWindow(s_window);
+        s_device = nullptr;
+        s_d3d = nullptr;
+        s_window = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(s_device, nullptr);
+        device = s_device;
+        m_previousFolder = std::filesystem::current_path().string();
+        folder = EnterWorkFolder(WorkFolderName());
+        PrepareAssets();
+        const std::string archive = std::string(VNH_RUN_DIR) + "/vnh.dll";
+        ASSERT_TRUE(ResourceArchive::Instance()->Open(archive.c_str()));
+        graphics = Graphics::Instance();
+        graphics->Init(device);
+        graphics->GetCamera().SetStartView();
+        graphics->GetCamera().Update();
+        device->SetTransform(D3DTS_VIEW, &graphics->GetCamera().GetViewMatrix());
+    }
+
+    void TearDown() override
+    {
+        delete Graphics::Instance();
+        if (World::Exists())
+            delete World::Instance();
+        delete ResourceArchive::Instance();
+        std::filesystem::current_path(m_previousFolder);
+    }
+
+    // A test may replace the Assets link before the renderer starts.
+    virtual void PrepareAssets() {}
+
+    // The working folder's name, one per test so that each test's LOG.html is its own.
+    static std::string WorkFolderName()
+    {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        return std::string(info->test_suite_name()) + "-" + info->name();
+    }
+
+    // Makes an object through the factory on grid cell (column, row).
+    Object3D* MakeOnCell(u32 column, u32 row, int type)
+    {
+        Object3D* object = nullptr;
+        graphics->CreateObjectOnCell(column, row, type, false, &object, 0);
+        return object;
+    }
+
+    // One scene pass into the back buffer; returns its pixels (0xAARRGGBB, row 0 at the top).
+    std::vector<D3DCOLOR> RenderFrame(float dt)
+    {
+        EXPECT_EQ(device->BeginScene(), D3D_OK);
+        graphics->Render(dt);
+        device->EndScene();
+        std::vector<D3DCOLOR> pixels;
+        UINT width = 0, height = 0;
+        EXPECT_EQ(device->ReadBackBuffer(pixels, &width, &height), D3D_OK);
+        EXPECT_EQ(width, kWidth);
+        EXPECT_EQ(height, kHeight);
+        return pixels;
+    }
+
+    // The back-buffer pixel where world point (x, y, z) lands under the camera; false behind or off screen.
+    bool ProjectToScreen(float x, float y, float z, int* px, int* py)
+    {
+        const D3DXMATRIX viewProjection = graphics->GetCamera().GetViewMatrix() * g_projection;
+        D3DXVECTOR4 clip;
+        const D3DXVECTOR3 point(x, y, z);
+        D3DXVec3Transform(&clip, &point, &viewProjection);
+        if (clip.w <= 0.0f)
+            return false;
+        *px = int(std::lround((clip.x / clip.w * 0.5f + 0.5f) * float(kWidth)));
+        *py = int(std::lround((0.5f - clip.y / clip.w * 0.5f) * float(kHeight)));
+        return *px >= 0 && *py >= 0 && *px < int(kWidth) && *py < int(kHeight);
+    }
+
+    static inline SDL_Window* s_window = nullptr;
+    static inline IDirect3D9* s_d3d = nullptr;
+    static inline IDirect3DDevice9* s_device = nullptr;
+    IDirect3DDevice9* device = nullptr;
+    Graphics* graphics = nullptr;
+    std::string folder;
+
+private:
+    std::string m_previousFolder;
+};
