@@ -3,6 +3,7 @@
 
 #include "core/App.h"
 #include "core/Callback.h"
+#include "dxut/CDXUTDialogResourceManager.h"
 #include "win32/WinTime.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
@@ -21,6 +22,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 
     DXUTSetCursorSettings(true, true);
     DXUTInit(true, true, true);
+    // The toolkit's resource manager must follow the device from its creation on.
+    DXUTGetGlobalDialogResourceManager();
     DXUTCreateWindow(L"Vornhollow", nullptr, nullptr, nullptr, CW_USEDEFAULT, CW_USEDEFAULT);
     DXUTCreateDevice(0, true, 1024, 768, IsDeviceAcceptable, ModifyDeviceSettings);
 
