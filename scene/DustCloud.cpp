@@ -11,6 +11,9 @@ const float kLifetime = 1.0f;
 const Vector3 kDirectionMin(-1.0f, 1.0f, -1.0f);
 const Vector3 kDirectionMax(1.0f, 1.5f, 1.0f);
 const float kSpeedMin = 5.0f, kSpeedMax = 10.0f;
+const float kBlueMin = 0.75f, kBlueMax = 0.85f;
+const float kGreenMin = 0.85f, kGreenMax = 0.9f;
+const float kRedMin = 0.85f, kRedMax = 0.95f;
 const float kDrag = 0.93f;
 const float kFall = 0.07f;
 const float kDrift = 0.06f;
@@ -32,9 +35,10 @@ void DustCloud::InitParticle(Particle& p)
     Vector3 direction;
     RandomVector(&direction, kDirectionMin, kDirectionMax);
     p.velocity = direction.Normalized() * RandomFloat(kSpeedMin, kSpeedMax);
-    const DWORD blue = ParticleChannel(RandomFloat(0.75f, 0.85f));
-    const DWORD green = ParticleChannel(RandomFloat(0.85f, 0.9f));
-    const DWORD red = ParticleChannel(RandomFloat(0.85f, 0.95f));
+    // Blue, then green, then red: the order fixes which random number each channel takes.
+    const DWORD blue = ParticleChannel(RandomFloat(kBlueMin, kBlueMax));
+    const DWORD green = ParticleChannel(RandomFloat(kGreenMin, kGreenMax));
+    const DWORD red = ParticleChannel(RandomFloat(kRedMin, kRedMax));
     p.colour = D3DCOLOR_ARGB(255, red, green, blue);
 }
 
