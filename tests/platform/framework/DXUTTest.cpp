@@ -151,11 +151,13 @@ protected:
         return e;
     }
 
+    // The injected messages; a mouse move from the X server's own pointer may arrive at any time.
     static std::vector<UINT> MessageIds()
     {
         std::vector<UINT> ids;
         for (const MSG& msg : g_messages)
-            ids.push_back(msg.message);
+            if (msg.message != WM_MOUSEMOVE)
+                ids.push_back(msg.message);
         return ids;
     }
 };
