@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +19,7 @@
 #include "core/ResourceArchive.h"
 #include "d3d9/D3D9Window.h"
 #include "d3d9/d3d9.h"
+#include "game/ObjectType.h"
 #include "game/World.h"
 #include "scene/Graphics.h"
 #include "scene/Object3D.h"
@@ -42,16 +45,59 @@ inline std::string ReadText(const std::string& path)
     return text.str();
 }
 
+// The back buffer of the render tests: 4:3 like the game's window.
+constexpr UINT kRenderWidth = 512;
+constexpr UINT kRenderHeight = 384;
+
+// A rectangle of the back buffer.
+struct Box
+{
+    int left, top, right, bottom;
+};
+
+const Box kWholeFrame = { 0, 0, int(kRenderWidth), int(kRenderHeight) };
+
+// The square of the given radius round (x, y), clipped to the back buffer.
+inline Box Around(int x, int y, int radius)
+{
+    return { std::max(0, x - radius), std::max(0, y - radius), std::min(int(kRenderWidth), x + radius),
+             std::min(int(kRenderHeight), y + radius) };
+}
+
+// Near enough to black for the outline shell.
+inline bool IsBlack(D3DCOLOR c)
+{
+    return ((c >> 16) & 0xFF) < 0x20 && ((c >> 8) & 0xFF) < 0x20 && (c & 0xFF) < 0x20;
+}
+
+// Counts the pixels of box for which test holds.
+template <class Test>
+int Count(const std::vector<D3DCOLOR>& pixels, const Box& box, Test test)
+{
+    int count = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            count += test(pixels[size_t(y) * kRenderWidth + x]) ? 1 : 0;
+    return count;
+}
+
+// Counts the pixels of box that differ between two frames.
+inline int CountChanged(const std::vector<D3DCOLOR>& a, const std::vector<D3DCOLOR>& b, const Box& box)
+{
+    int count = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            count += a[size_t(y) * kRenderWidth + x] != b[size_t(y) * kRenderWidth + x];
+    return count;
+}
+
 // One window and device for the suite; every test gets a renderer initialised on it from the real assets.
 class GraphicsFixture : public ::testing::Test
 {
 protected:
-    static constexpr UINT kWidth = 512;
-    static constexpr UINT kHeight = 384;
-
     static void SetUpTestSuite()
     {
-        s_window = CreateDeviceWindow("render tests", int(kWidth), int(kHeight), 0);
+        s_window = CreateDeviceWindow("render tests", int(kRenderWidth), int(kRenderHeight), 0);
         ASSERT_NE(s_window, nullptr) << SDL_GetError();
         s_d3d = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(s_d3d, nullptr);
@@ -131,8 +177,8 @@ protected:
         std::vector<D3DCOLOR> pixels;
         UINT width = 0, height = 0;
         EXPECT_EQ(device->ReadBackBuffer(pixels, &width, &height), D3D_OK);
-        EXPECT_EQ(width, kWidth);
-        EXPECT_EQ(height, kHeight);
+        EXPECT_EQ(width, kRenderWidth);
+        EXPECT_EQ(height, kRenderHeight);
         return pixels;
     }
 
@@ -145,9 +191,37 @@ protected:
         D3DXVec3Transform(&clip, &point, &viewProjection);
         if (clip.w <= 0.0f)
             return false;
-        *px = int(std::lround((clip.x / clip.w * 0.5f + 0.5f) * float(kWidth)));
-        *py = int(std::lround((0.5f - clip.y / clip.w * 0.5f) * float(kHeight)));
-        return *px >= 0 && *py >= 0 && *px < int(kWidth) && *py < int(kHeight);
+        *px = int(std::lround((clip.x / clip.w * 0.5f + 0.5f) * float(kRenderWidth)));
+        *py = int(std::lround((0.5f - clip.y / clip.w * 0.5f) * float(kRenderHeight)));
+        return *px >= 0 && *py >= 0 && *px < int(kRenderWidth) && *py < int(kRenderHeight);
+    }
+
+    // The grid cell whose centre the camera shows nearest the middle of the frame.
+    void FindMiddleCell(u32* column, u32* row)
+    {
+        Terrain* terrain = graphics->GetTerrain();
+        int best = 1 << 30;
+        for (u32 y = 0; y < terrain->nCellsPerSide; ++y)
+            for (u32 x = 0; x < terrain->nCellsPerSide; ++x) {
+                int px = 0, py = 0;
+                if (!ProjectToScreen(terrain->CellCenter(int(x)), 0, terrain->FlippedCellCenter(int(y)), &px, &py))
+                    continue;
+                const int distance = std::abs(px - int(kRenderWidth) / 2) + std::abs(py - int(kRenderHeight) / 2);
+                if (distance < best) {
+                    best = distance;
+                    *column = x;
+                    *row = y;
+                }
+            }
+    }
+
+    // The square round the pixel where an object's body centre, raised by lift, lands.
+    Box ScreenBox(const Object3D* object, float lift, int radius)
+    {
+        int px = 0, py = 0;
+        const Vector3& p = object->GetBody().position;
+        EXPECT_TRUE(ProjectToScreen(p.x, p.y + lift, p.z, &px, &py));
+        return Around(px, py, radius);
     }
 
     static inline SDL_Window* s_window = nullptr;
