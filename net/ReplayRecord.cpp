@@ -291,6 +291,12 @@ bool ReplayRecord::ParseFinalTurn(std::string_view line, u32& finalTurn)
     return true;
 }
 
+u32 ReplayRecord::FieldCount(u32 eventId)
+{
+    const Command* command = FindCommand(eventId);
+    return command ? LayoutOf(*command).fieldCount : 0;
+}
+
 std::string ReplayRecord::FinalTurnLine(u32 finalTurn)
 {
     return "FinalGameTurn: " + std::to_string(finalTurn);
@@ -321,6 +327,18 @@ Event* ReplayRecord::MakeEvent() const
     if (!e)
         delete data;
     return e;
+}
+
+u32 ReplayRecord::PlayerId() const
+{
+    const Command* command = FindCommand(eventId);
+    if (!command)
+        return 0;
+    const PayloadLayout& layout = LayoutOf(*command);
+    for (u32 slot = 0; slot < layout.fieldCount; ++slot)
+        if (layout.fields[slot] == Field::Player)
+            return fields[slot];
+    return 0;
 }
 
 bool ReplayRecord::HasValidPayload() const

@@ -28,6 +28,9 @@ struct ReplayRecord
     // finalTurn gets n, or 0 when n does not parse or more words follow.
     static bool ParseFinalTurn(std::string_view line, u32& finalTurn);
 
+    // Returns how many 32-bit fields the command's payload has; 0 when the id is none of the nine commands.
+    static u32 FieldCount(u32 eventId);
+
     // Returns the file's last line, "FinalGameTurn: " and the turn, without a line feed.
     static std::string FinalTurnLine(u32 finalTurn);
 
@@ -37,6 +40,9 @@ struct ReplayRecord
     // Returns a new pooled event of the command with a new payload of the fields and value 0; null when the
     // id is none of the nine commands or the pool is empty.
     Event* MakeEvent() const;
+
+    // Returns the player id field of the command; 0 when the id is none of the nine commands.
+    u32 PlayerId() const;
 
     // True when the player id is 5000 to 5003, the kind is one of its command's Red kinds, cells lie in the
     // largest grid and pick positions are finite. The receiving player still checks cells against its grid.

@@ -20,14 +20,15 @@
 #include <string>
 #include <vector>
 
-// Plays host or client without a network thread.
+// Plays host or client without a network thread; a host always counts as running one.
 struct NetworkTestAccess
 {
     static void Become(bool host, bool running)
     {
         Network* network = Network::Instance();
         network->m_isHost = host;
-        network->m_running = running;
+        network->m_running = running || host;
+        network->m_state = network->m_running ? ThreadStartUpDone : ThreadIdle;
     }
 };
 
