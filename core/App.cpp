@@ -14,9 +14,27 @@
 #include "game/World.h"
 #include "net/Network.h"
 #include "net/TurnManager.h"
+#include "scene/Text.h"
+#include "scene/TextItem.h"
+#include "scene/TextureManager.h"
 
 static const char* const kArchiveName = "vnh.dll";
 static const char* const kDefaultValuesFile = "defaultvalues.vnv";
+
+// The interface images, registered with the texture manager at start in this order.
+static const char* const kInterfaceImages[] = {
+    "hvtsilverlogo.jpg", "vessik.png", "title1024x768.png", "hudblack1280x1024.png",
+    "connectedp1.png", "connectedp2.png", "connectedp3.png", "connectedp4.png",
+    "lagp1.png", "lagp2.png", "lagp3.png", "lagp4.png",
+    "disconnectedp1.png", "disconnectedp2.png", "disconnectedp3.png", "disconnectedp4.png",
+    "minimap.png", "minimap_flip.png",
+};
+
+// The heads-up text lines (font, x, y); the players write the first five, the last is the pause line.
+struct HudLine { int font, x, y; };
+static const HudLine kHudLines[] = { { 0, 5, 60 }, { 0, 5, 75 }, { 0, 5, 115 }, { 0, 5, 100 }, { 0, 0, 130 }, { 1, 440, 412 } };
+static const int kHudFontSizes[] = { 12, 50 };
+static const int kComicFace = 1;
 
 // A single-player game has two colours on the map: the human's and the computer's.
 static const int kSinglePlayerColours = 2;
@@ -36,6 +54,9 @@ App::App()
         NotFound(kArchiveName);
         return;
     }
+    for (const char* image : kInterfaceImages)
+        TextureManager::Instance()->Register(image);
+    TextureManager::Instance()->LoadAll();
     EventManager::Instance();
     Network::Instance()->RegisterHandlers();
     TurnManager::Instance();
@@ -51,6 +72,7 @@ App::~App()
     DeleteModule<Audio>();
     DeleteModule<Network>();
     DeleteModule<EventManager>();
+    DeleteModule<TextureManager>();
     DeleteModule<ResourceArchive>();
 }
 
@@ -63,6 +85,12 @@ bool App::LoadStep(int* step)
         ProcessManager::Instance();
         TurnManager::Instance();
         break;
+    case 1:
+        TextureManager::Instance()->Register("terrain.png");
+        break;
+    case 2:
+        Text::Instance()->CreateSprite(DXUTGetD3DDevice());
+        break;
     case 4:
         Pathfinder::Instance();
         BidiPathfinder::Instance();
@@ -74,7 +102,13 @@ bool App::LoadStep(int* step)
     case 6:
         WaypointManager::Instance()->Build();
         break;
+    case 10:
+        AddHudTexts();
+        break;
     case kLastLoadStep:
+        TextureManager::Instance()->LoadAll();
+        if (DXUTGetD3DDevice())
+            DXUTGetD3DDevice()->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
         g_gameLoaded = true;
         break;
     default:
@@ -92,13 +126,31 @@ void App::Update(float elapsedSeconds)
     TurnManager::Instance()->Update(elapsedSeconds);
 }
 
+void App::AddHudTexts()
+{
+    Text* text = Text::Instance();
+    for (int size : kHudFontSizes)
+        text->AddFont(size, kComicFace);
+    for (const HudLine& line : kHudLines)
+        m_pauseTextIndex = text->AddStaticText(TextItem(line.font, line.x, line.y));
+}
+
 void App::Pause()
 {
+    TextItem* line = Text::Instance()->GetStaticText(m_pauseTextIndex);
+    if (line) {
+        const D3DSURFACE_DESC* backBuffer = DXUTGetBackBufferSurfaceDesc();
+        line->SetText("Game Paused");
+        line->SetPosition(int(backBuffer->Width / 2) - 200, int(backBuffer->Height / 2) - 100);
+    }
     m_paused = true;
 }
 
 void App::Unpause()
 {
+    TextItem* line = Text::Instance()->GetStaticText(m_pauseTextIndex);
+    if (line)
+        line->SetText(" ");
     m_paused = false;
 }
 
@@ -135,16 +187,21 @@ void App::DeleteGameModules()
     DeleteModule<BidiPathfinder>();
     DeleteModule<AI>();
     DeleteModule<World>();
+    DeleteModule<Text>();
     DeleteModule<ProcessManager>();
     DeleteModule<TurnManager>();
 }
 
 void App::OnLostDevice()
 {
+    if (g_gameLoaded)
+        Text::Instance()->ReleaseSprite();
 }
 
 void App::OnResetDevice()
 {
+    if (g_gameLoaded)
+        Text::Instance()->CreateSprite(DXUTGetD3DDevice());
 }
 
 void App::SetLocalPlayerId(int id)

@@ -56,6 +56,7 @@ public:
     std::vector<Player*> m_players;   // index = id - 5000; owned
 
 private:
+    void AddHudTexts();
     void DeletePlayers();
     void DeleteGameModules();
 };

@@ -4,6 +4,7 @@
 
 #include "core/App.h"
 #include "core/EventManager.h"
+#include "scene/Text.h"
 
 App* g_app = nullptr;
 bool g_gameLoaded = false;
@@ -85,6 +86,8 @@ void CALLBACK OnFrameRender(IDirect3DDevice9* device, double, float)
                   true);
     if (FAILED(device->BeginScene()))
         return;
+    if (g_gameLoaded)
+        Text::Instance()->Render();
     hr = device->EndScene();
     if (FAILED(hr))
         DXUTTrace(kTraceFile, kEndSceneTraceLine, hr, L"pd3dDevice->EndScene()", true);
