@@ -12,10 +12,12 @@
 #include "game/Path.h"
 #include "game/WaypointManager.h"
 #include "game/World.h"
+#include "scene/DustCloud.h"
 #include "scene/Mesh3D.h"
 #include "scene/ModelList.h"
 #include "scene/Object3D.h"
 #include "scene/RenderState.h"
+#include "scene/Sparkle.h"
 
 // The cell outline floats just above the ground so that the terrain does not hide it.
 static const float kOutlineLift = 0.01f;
@@ -57,6 +59,7 @@ Graphics::~Graphics()
     for (Mesh3D* model : m_models)
         delete model;
     m_models.clear();
+    DeleteEmitters();
     if (m_terrain)
         delete m_terrain;
     if (RenderState::Exists())
@@ -169,6 +172,7 @@ void Graphics::Render(float dt)
         m_device->SetVertexShader(nullptr);
         m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     }
+    RenderEffects();
     RenderPlacement();
 }
 
@@ -379,14 +383,53 @@ void Graphics::FindObjectsOfType(int type, ObjectSet::iterator* first, ObjectSet
     *last = range.second;
 }
 
-void Graphics::SpawnDust(float, float, float)
+void Graphics::SpawnDust(float x, float y, float z)
 {
-    ++m_effectCount;
+    StartEmitter(new DustCloud(Vector3(x, y, z), DustCloud::kParticleCount), DustCloud::kTextureName);
 }
 
-void Graphics::SpawnSparkle(float, float, float)
+void Graphics::SpawnSparkle(float x, float y, float z)
 {
-    ++m_effectCount;
+    StartEmitter(new Sparkle(Vector3(x, y, z), Sparkle::kParticleCount), Sparkle::kTextureName);
+}
+
+void Graphics::StartEmitter(ParticleSystem* emitter, const char* textureName)
+{
+    if (!emitter)
+        return;
+    m_emitters.push_back(emitter);
+    emitter->Init(m_device, textureName);
+}
+
+// Emitters advance by a fixed step per rendered frame, whatever the frame time; a dead one goes at once.
+void Graphics::RenderEffects()
+{
+    m_device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    for (std::vector<ParticleSystem*>::iterator it = m_emitters.begin(); it != m_emitters.end();) {
+        ParticleSystem* emitter = *it;
+        if (emitter->IsDead()) {
+            delete emitter;
+            it = m_emitters.erase(it);
+            continue;
+        }
+        emitter->Update(kParticleStep);
+        emitter->SetWorld();
+        emitter->Render();
+        ++it;
+    }
+    m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+}
+
+void Graphics::OnLostDevice()
+{
+    DeleteEmitters();
+}
+
+void Graphics::DeleteEmitters()
+{
+    for (ParticleSystem* emitter : m_emitters)
+        delete emitter;
+    m_emitters.clear();
 }
 
 void Graphics::CreateObject(float x, float y, float z, int type, bool dust, Object3D** out, u32 owner)

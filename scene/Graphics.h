@@ -18,6 +18,7 @@
 
 class Mesh3D;
 class Object3D;
+class ParticleSystem;
 
 // Orders scene objects by type id only; a multiset keeps objects of one type in insertion order.
 struct ObjectTypeOrder
@@ -62,12 +63,16 @@ public:
     // Adds the flags of every player's route segments that the camera sees to frameSet.
     void GatherPathObjects(ObjectSet& frameSet);
 
-    // Starts a dust cloud, or a sparkle, at (x, y, z).
+    // Starts a dust cloud, or a sparkle, at (x, y, z); nothing when its pool is exhausted.
     void SpawnDust(float x, float y, float z);
     void SpawnSparkle(float x, float y, float z);
 
-    // The number of dust clouds and sparkles started: the particle systems that draw them are not built yet.
-    u32 GetEffectCount() const { return m_effectCount; }
+    // The particle effects in flight, oldest first.
+    const std::vector<ParticleSystem*>& GetEmitters() const { return m_emitters; }
+
+    // Device lost: the particle effects, whose buffers are in the default pool, go; models, textures, terrain
+    // and shaders survive.
+    void OnLostDevice();
 
     // The cell under the mouse, in terrain coordinates (the grid row is Terrain::FlipIndex of the row).
     void SetHoverCell(u32 column, u32 row) { m_hoverColumn = column; m_hoverRow = row; }
@@ -131,6 +136,8 @@ private:
     void DrawOutline(Object3D* object);
     void RenderEffects();
     void RenderPlacement();
+    void StartEmitter(ParticleSystem* emitter, const char* textureName);
+    void DeleteEmitters();
     void DrawCellOutline(u32 column, u32 row, bool valid);
     void DrawCellListOutline(const GraphicsLink::CellList& cells);
     bool IsBlockedCell(u32 column, u32 gridRow) const;
@@ -157,6 +164,6 @@ private:
     float m_lightAngle = 3.0f;         // radians
     u32 m_hoverColumn = 0, m_hoverRow = 0;
     sVertex m_outline[kOutlineVertices];
-    u32 m_effectCount = 0;
+    std::vector<ParticleSystem*> m_emitters;   // owned
     GraphicsWorldScene m_worldScene;
 };

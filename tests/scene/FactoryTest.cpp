@@ -100,16 +100,16 @@ TEST_F(FactoryTest, ATypeOutsideTheTableMakesNothingButStillRaisesDust)
 {
     for (int type : { int(kObjectTypeCount), -1, 1000 }) {
         Object3D* object = reinterpret_cast<Object3D*>(&type);
-        const u32 effects = graphics->GetEffectCount();
+        const size_t effects = graphics->GetEmitters().size();
         graphics->CreateObject(1, 0, 1, type, true, &object, 0);
         EXPECT_EQ(object, nullptr) << type;
-        EXPECT_EQ(graphics->GetEffectCount(), effects + 1) << type;
+        EXPECT_EQ(graphics->GetEmitters().size(), effects + 1) << type;
         object = reinterpret_cast<Object3D*>(&type);
         graphics->CreateObjectOnCell(3, 4, type, true, &object, 0);
         EXPECT_EQ(object, nullptr) << type;
-        EXPECT_EQ(graphics->GetEffectCount(), effects + 2) << type;
+        EXPECT_EQ(graphics->GetEmitters().size(), effects + 2) << type;
         graphics->CreateObject(1, 0, 1, type, false, nullptr, 0);
-        EXPECT_EQ(graphics->GetEffectCount(), effects + 2) << type;
+        EXPECT_EQ(graphics->GetEmitters().size(), effects + 2) << type;
     }
     EXPECT_TRUE(graphics->GetRenderSet().empty());
 }

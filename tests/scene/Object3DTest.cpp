@@ -122,10 +122,10 @@ TEST(Object3D, AProjectileLivesTwoAndAHalfSecondsThenDiesInDust)
     projectile.UpdateLifetime(2.0f);
     projectile.UpdateLifetime(0.5f);
     EXPECT_TRUE(projectile.IsAlive()) << "exactly 2.5 s is still alive";
-    EXPECT_EQ(graphics->GetEffectCount(), 0u);
+    EXPECT_EQ(graphics->GetEmitters().size(), 0u);
     projectile.UpdateLifetime(0.001f);
     EXPECT_FALSE(projectile.IsAlive());
-    EXPECT_EQ(graphics->GetEffectCount(), 1u);
+    EXPECT_EQ(graphics->GetEmitters().size(), 1u);
     delete graphics;
 }
 

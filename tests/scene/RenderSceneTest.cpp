@@ -2,6 +2,7 @@
 #include <fstream>
 #include <vector>
 
+#include "scene/ParticleSystem.h"
 #include "tests/scene/GraphicsFixture.h"
 
 namespace {
@@ -50,6 +51,29 @@ TEST_F(RenderSceneTest, AGraderWalkingInPlaceMovesBetweenFrames)
     EXPECT_GT(CountChanged(first, second, body), 20) << "its limbs moved";
     const Box farCorner = { 0, 0, 60, 60 };
     EXPECT_EQ(CountChanged(first, second, farCorner), 0) << "the rest of the scene stands still";
+}
+
+TEST_F(RenderSceneTest, DeadEmittersGoInOnePassAndTheOneAfterThemStillAdvances)
+{
+    const std::vector<ParticleSystem*>& emitters = graphics->GetEmitters();
+    graphics->SpawnDust(120.0f, 0.0f, 8.0f);
+    graphics->SpawnDust(121.0f, 0.0f, 8.0f);
+    ASSERT_EQ(emitters.size(), 2u);
+    for (int frame = 0; frame < 500 && !(emitters[0]->IsDead() && emitters[1]->IsDead()); ++frame) {
+        device->BeginScene();
+        graphics->Render(0.0f);
+        device->EndScene();
+    }
+    ASSERT_TRUE(emitters[0]->IsDead() && emitters[1]->IsDead());
+    graphics->SpawnSparkle(120.0f, 1.0f, 8.0f);
+    ParticleSystem* sparkle = emitters.back();
+    RenderFrame(0.0f);
+    ASSERT_EQ(emitters, std::vector<ParticleSystem*>{ sparkle });
+    ASSERT_FALSE(sparkle->GetParticles().empty());
+    EXPECT_FLOAT_EQ(sparkle->GetParticles().front().age, kParticleStep) << "advanced by the fixed step";
+
+    graphics->OnLostDevice();
+    EXPECT_TRUE(emitters.empty());
 }
 
 class ShaderFailureTest : public GraphicsFixture
