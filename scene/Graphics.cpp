@@ -1,26 +1,32 @@
 #include "scene/Graphics.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/App.h"
 #include "core/Callback.h"
 #include "core/ResourceArchive.h"
 #include "core/TextConversion.h"
+#include "d3dx9/D3DXShapes.h"
 #include "d3dx9/D3DXTexture.h"
 #include "framework/DXUTMisc.h"
-#include "win32/WinDebug.h"
 #include "game/Path.h"
 #include "game/WaypointManager.h"
 #include "game/World.h"
 #include "scene/DustCloud.h"
+#include "scene/EdgeMesh.h"
 #include "scene/Mesh3D.h"
 #include "scene/ModelList.h"
 #include "scene/Object3D.h"
 #include "scene/RenderState.h"
 #include "scene/Sparkle.h"
+#include "win32/WinDebug.h"
 
 // The cell outline floats just above the ground so that the terrain does not hide it.
 static const float kOutlineLift = 0.01f;
+
+// The side of the test box.
+static const float kTestBoxSide = 5.0f;
 
 // Length of the light vector the toon shader reads.
 static const float kLightDistance = 20.0f;
@@ -64,6 +70,12 @@ Graphics::~Graphics()
         delete m_terrain;
     if (RenderState::Exists())
         delete RenderState::Instance();
+    if (m_testTeapot)
+        m_testTeapot->Release();
+    if (m_testBox)
+        m_testBox->Release();
+    delete m_teapotEdges;
+    delete m_boxEdges;
     if (m_toonShader)
         m_toonShader->Release();
     if (m_toonTable)
@@ -113,6 +125,7 @@ Mesh3D* Graphics::GetModel(int type) const
 // pipeline instead, and no null shader is ever set.
 void Graphics::InitShaders()
 {
+    CreateTestMeshes();
     if (CompileShader(kToonShaderFile, &m_toonShader, &m_toonTable)) {
         m_toonWorldView = m_toonTable->GetConstantByName(nullptr, "WorldViewMatrix");
         m_toonWorldViewProjection = m_toonTable->GetConstantByName(nullptr, "WorldViewProjMatrix");
@@ -123,6 +136,20 @@ void Graphics::InitShaders()
     if (CompileShader(kOutlineShaderFile, &m_outlineShader, &m_outlineTable))
         m_outlineWorldViewProjection = m_outlineTable->GetConstantByName(nullptr, "WorldViewProjMatrix");
     m_device->SetTransform(D3DTS_PROJECTION, &g_projection);
+}
+
+void Graphics::CreateTestMeshes()
+{
+    ID3DXBuffer* adjacency = nullptr;
+    if (SUCCEEDED(D3DXCreateTeapot(m_device, &m_testTeapot, &adjacency)))
+        m_teapotEdges = new EdgeMesh(m_device, m_testTeapot, adjacency);
+    if (adjacency)
+        adjacency->Release();
+    adjacency = nullptr;
+    if (SUCCEEDED(D3DXCreateBox(m_device, kTestBoxSide, kTestBoxSide, kTestBoxSide, &m_testBox, &adjacency)))
+        m_boxEdges = new EdgeMesh(m_device, m_testBox, adjacency);
+    if (adjacency)
+        adjacency->Release();
 }
 
 bool Graphics::CompileShader(const char* file, IDirect3DVertexShader9** shader, ID3DXConstantTable** table)

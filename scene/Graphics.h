@@ -10,12 +10,14 @@
 #include "core/Types.h"
 #include "d3d9/d3d9.h"
 #include "d3dx9/D3DXMath.h"
+#include "d3dx9/D3DXMesh.h"
 #include "d3dx9/D3DXShader.h"
 #include "scene/Camera.h"
 #include "scene/GraphicsLink.h"
 #include "scene/GraphicsWorldScene.h"
 #include "scene/Terrain.h"
 
+class EdgeMesh;
 class Mesh3D;
 class Object3D;
 class ParticleSystem;
@@ -128,6 +130,7 @@ private:
     static constexpr int kOutlineVertices = 5;
 
     void InitShaders();
+    void CreateTestMeshes();
     bool CompileShader(const char* file, IDirect3DVertexShader9** shader, ID3DXConstantTable** table);
     void LoadToonTexture();
     void GatherVisibleObjects(ObjectSet& frameSet);
@@ -150,6 +153,10 @@ private:
     ID3DXConstantTable* m_toonTable = nullptr;
     IDirect3DVertexShader9* m_outlineShader = nullptr;
     ID3DXConstantTable* m_outlineTable = nullptr;
+    ID3DXMesh* m_testTeapot = nullptr;     // the test meshes and their edge meshes are made, never drawn
+    EdgeMesh* m_teapotEdges = nullptr;
+    ID3DXMesh* m_testBox = nullptr;
+    EdgeMesh* m_boxEdges = nullptr;
     D3DXHANDLE m_toonWorldView = nullptr;
     D3DXHANDLE m_toonWorldViewProjection = nullptr;
     D3DXHANDLE m_toonColour = nullptr;

@@ -1,0 +1,162 @@
+// One scene pass of a busy 128 × 128 game at 1024 × 768: the real map with its objects, 200 troops, 60 towers
+// and 40 walls spread over the cells the start view shows. Run under a display (xvfb-run); the figures are the
+// CPU time of a pass and the frames per second including the swap.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/Callback.h"
+#include "core/ResourceArchive.h"
+#include "d3d9/D3D9Window.h"
+#include "d3d9/d3d9.h"
+#include "game/ObjectType.h"
+#include "game/World.h"
+#include "scene/Graphics.h"
+#include "scene/Object3D.h"
+
+namespace {
+
+constexpr int kWindowWidth = 1024;
+constexpr int kWindowHeight = 768;
+constexpr int kTroops = 200;
+constexpr int kTowers = 60;
+constexpr int kWalls = 40;
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+// The build's run folder: beside the bench folder, unless VNH_RUN_DIR names another.
+std::filesystem::path RunFolder()
+{
+    if (const char* folder = std::getenv("VNH_RUN_DIR"))
+        return folder;
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "run";
+}
+
+// The window, device and renderer of the busy scene, made once.
+struct BusyScene
+{
+    SDL_Window* window = nullptr;
+    IDirect3D9* d3d = nullptr;
+    IDirect3DDevice9* device = nullptr;
+    bool ready = false;
+
+    BusyScene()
+    {
+        namespace fs = std::filesystem;
+        const fs::path folder = fs::temp_directory_path() / ("vnh-bench-" + std::to_string(getpid()));
+        fs::create_directories(folder);
+        if (!fs::exists(folder / "Assets"))
+            fs::create_directory_symlink(RunFolder() / "Assets", folder / "Assets");
+        fs::current_path(folder);
+        window = CreateDeviceWindow("scene bench", kWindowWidth, kWindowHeight, 0);
+        d3d = window ? Direct3DCreate9(D3D_SDK_VERSION) : nullptr;
+        D3DPRESENT_PARAMETERS present = {};
+        present.Windowed = TRUE;
+        present.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        present.EnableAutoDepthStencil = TRUE;
+        present.AutoDepthStencilFormat = D3DFMT_D24S8;
+        if (!d3d || FAILED(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, reinterpret_cast<HWND>(window),
+                                             D3DCREATE_HARDWARE_VERTEXPROCESSING, &present, &device)))
+            return;
+        const std::string archive = (RunFolder() / "vnh.dll").string();
+        if (!ResourceArchive::Instance()->Open(archive.c_str()))
+            return;
+        BuildProjection();
+        Graphics* graphics = Graphics::Instance();
+        graphics->Init(device);
+        graphics->GetCamera().SetStartView();
+        graphics->GetCamera().Update();
+        device->SetTransform(D3DTS_VIEW, &graphics->GetCamera().GetViewMatrix());
+        ready = World::Instance()->LoadMap(2);
+        PlaceUnits(graphics);
+    }
+
+    // Troops, towers and walls of every colour on the open cells in view, in rows from the camera's corner.
+    void PlaceUnits(Graphics* graphics)
+    {
+        World* world = World::Instance();
+        std::vector<std::pair<u32, u32>> open;
+        for (u32 y = world->GetHeight(); y-- > 0;)
+            for (u32 x = world->GetWidth(); x-- > 0;) {
+                const Terrain* terrain = graphics->GetTerrain();
+                if (!world->GetCells()[y][x].blocked
+                    && graphics->GetCamera().SphereInFrustum(terrain->CellCenter(int(x)), 0.0f,
+                                                             terrain->FlippedCellCenter(int(y)), 0.5f))
+                    open.push_back({ x, y });
+            }
+        size_t next = 0;
+        auto place = [&](int count, int firstType, int groupSize) {
+            for (int i = 0; i < count && next < open.size(); ++i, ++next) {
+                Object3D* object = nullptr;
+                graphics->CreateObjectOnCell(open[next].first, open[next].second, firstType + i % groupSize, false,
+                                             &object, 5000 + u32(i % kColourCount));
+            }
+        };
+        place(kTowers, kObjectAttackTower, 3 * kColourCount);
+        place(kWalls, kObjectWall, kColourCount);
+        place(kTroops, kObjectFirstGrader, 3 * kColourCount);
+    }
+
+    ~BusyScene()
+    {
+        if (Graphics::Exists())
+            delete Graphics::Instance();
+        if (World::Exists())
+            delete World::Instance();
+        if (device)
+            device->Release();
+        if (d3d)
+            d3d->Release();
+        if (window)
+            SDL_DestroyWindow(window);
+    }
+};
+
+BusyScene& Scene()
+{
+    static BusyScene scene;
+    return scene;
+}
+
+void RenderPass(IDirect3DDevice9* device)
+{
+    device->BeginScene();
+    Graphics::Instance()->Render(kFrameSeconds);
+    device->EndScene();
+}
+
+// CPU time of the scene pass alone.
+void BM_ScenePass(benchmark::State& state)
+{
+    BusyScene& scene = Scene();
+    if (!scene.ready) {
+        state.SkipWithError("no device, archive or map");
+        return;
+    }
+    for (auto _ : state)
+        RenderPass(scene.device);
+    state.counters["objects"] = double(Graphics::Instance()->GetRenderSet().size());
+}
+BENCHMARK(BM_ScenePass)->Unit(benchmark::kMillisecond);
+
+// Whole frames: the pass and the swap, which waits for the rasteriser to finish.
+void BM_SceneFrame(benchmark::State& state)
+{
+    BusyScene& scene = Scene();
+    if (!scene.ready) {
+        state.SkipWithError("no device, archive or map");
+        return;
+    }
+    for (auto _ : state) {
+        RenderPass(scene.device);
+        scene.device->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}
