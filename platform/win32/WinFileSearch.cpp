@@ -98,10 +98,12 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data)
     }
     std::string path = NativePath(pattern);
     size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    std::wstring namePattern = Utf8ToWide(path.substr(slash == std::string::npos ? 0 : slash + 1).c_str());
+    std::string folder(".");
+    if (slash != std::string::npos)
+        folder.assign(path, 0, slash);
+    std::wstring namePattern = Utf8ToWide(path.c_str() + (slash == std::string::npos ? 0 : slash + 1));
     if (folder.empty())
-        folder = "/";
+        folder.assign(1, '/');
 
     DIR* directory = opendir(folder.c_str());
     if (!directory) {
