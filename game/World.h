@@ -54,6 +54,9 @@ public:
     // Returns the route points of Red, Blue, Green and Yellow.
     const MapFile::PointLists& GetMapPoints() const { return m_mapPoints; }
 
+    // Returns the route points of one colour (0 to 3) for changing: a moved waypoint flag moves its point.
+    std::vector<MapPoint>& GetRoutePoints(u32 colour) { return m_mapPoints[colour]; }
+
     // Returns the cells per row.
     u32 GetWidth() const { return m_width; }
 

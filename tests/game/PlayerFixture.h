@@ -1,0 +1,192 @@
+#pragma once
+// A game without a window for the player and unit tests: the tuning values, a terrain of the map's size
+// without a mesh, a renderer whose models are not loaded making the game's units, a 64-cell map with Red and
+// Blue routes, the routes built, and a display that records what the players show.
+
+#include "core/EventManager.h"
+#include "core/ProcessManager.h"
+#include "core/ResourceArchive.h"
+#include "game/BidiPathfinder.h"
+#include "game/Bully.h"
+#include "game/ObjectType.h"
+#include "game/Pathfinder.h"
+#include "game/Player.h"
+#include "game/PlayerDisplay.h"
+#include "game/Unit.h"
+#include "game/Values.h"
+#include "game/WaypointManager.h"
+#include "game/World.h"
+#include "scene/Graphics.h"
+#include "scene/GraphicsLink.h"
+#include "scene/GraphicsWorldScene.h"
+#include "scene/Terrain.h"
+#include "tests/game/GameTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The factory makes the game's units; the rest is the plain link's.
+class UnitLink : public GraphicsLink
+{
+public:
+    bool BuildToolOn() override { return false; }
+    int WallClicks() override { return 0; }
+    bool InBuildRadius(u32, u32) override { return true; }
+    CellList WallLine(u32, u32) override { return {}; }
+    bool BullyIsAlive(const Object3D* bully) override
+    {
+        const Bully* b = dynamic_cast<const Bully*>(bully);
+        return !b || b->IsAlive();
+    }
+    Object3D* MakeUnit(float x, float y, float z, int type, u32 owner) override
+    {
+        return MakeGameUnit(x, y, z, type, owner);
+    }
+};
+
+// Records the heads-up lines, the floating messages and the shown sprites.
+class RecordingDisplay : public PlayerDisplay
+{
+public:
+    struct Line { int x, y; std::string text; };
+
+    int AddLine(int x, int y, float, float, float, float) override
+    {
+        lines.push_back({ x, y, "" });
+        return int(lines.size()) - 1;
+    }
+    void SetLine(int index, const std::string& text) override
+    {
+        if (index >= 0)
+            lines[size_t(index)].text = text;
+    }
+    void MoveLine(int index, int x, int y) override
+    {
+        if (index >= 0) {
+            lines[size_t(index)].x = x;
+            lines[size_t(index)].y = y;
+        }
+    }
+    void AddFloatingText(const std::string& text, int, int, int, float) override { floating.push_back(text); }
+    int BackBufferWidth() override { return width; }
+    void ShowSprite(const std::string& name, bool visible) override { sprites[name] = visible; }
+
+    // True when a line shows exactly the text.
+    bool Shows(const std::string& text) const
+    {
+        for (const Line& line : lines)
+            if (line.text == text)
+                return true;
+        return false;
+    }
+
+    std::vector<Line> lines;
+    std::vector<std::string> floating;
+    std::map<std::string, bool> sprites;
+    int width = 1024;
+};
+
+// The tuning values of the shipped defaults.
+inline const char* const kTestValues =
+    "Red Lives: 20;\r\nBlue Lives: 20;\r\nGreen Lives: 20;\r\nYellow Lives: 20;\r\n"
+    "Red Money: 50;\r\nBlue Money: 50;\r\nGreen Money: 50;\r\nYellow Money: 50;\r\n"
+    "Red Income: 10;\r\nBlue Income: 10;\r\nGreen Income: 10;\r\nYellow Income: 10;\r\n"
+    "Red Money Time: 10;\r\nBlue Money Time: 10;\r\nGreen Money Time: 10;\r\nYellow Money Time: 10;\r\n"
+    "1st Grader Speed: 4.5;\r\n2nd Grader Speed: 7.5;\r\n3rd Grader Speed: 6;\r\nBully Speed: 7.5;\r\n";
+
+// Red walks from near its base (61, 61) to the Blue base's gate side, Blue the other way.
+inline const char* const kTestRoutes = "R\r\n56,56\r\n30,30\r\n6,6\r\nB\r\n6,6\r\n30,30\r\n56,56\r\nG\r\nY\r\n";
+
+constexpr u32 kTestSide = 64;
+
+class PlayerFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override { StartGame({}, kTestRoutes, ""); }
+
+    void TearDown() override { EndGame(); }
+
+    // Loads the values (the defaults, then extra, whose names are new), the map rows and routes, and the routes.
+    void StartGame(const std::vector<std::string>& rows, const std::string& routes, const std::string& extraValues)
+    {
+        display = RecordingDisplay();
+        const std::string values = extraValues + kTestValues;
+        Values::Instance()->LoadText(reinterpret_cast<const u8*>(values.data()), values.size());
+        Terrain* terrain = Terrain::Instance();
+        terrain->nCellsPerSide = kTestSide;
+        terrain->fCellSize = 1.0f;
+        Graphics::Instance();
+        WorldScene::Set(&m_scene);
+        GraphicsLink::Set(&m_link);
+        PlayerDisplay::Set(&display);
+        ASSERT_TRUE(LoadTestMap(kTestSide, rows, routes));
+        WaypointManager::Instance()->Build();
+    }
+
+    void EndGame()
+    {
+        players.clear();
+        delete EventManager::Instance();
+        delete ProcessManager::Instance();
+        delete WaypointManager::Instance();
+        delete Graphics::Instance();
+        delete World::Instance();
+        delete Pathfinder::Instance();
+        delete BidiPathfinder::Instance();
+        delete Terrain::Instance();
+        delete Values::Instance();
+        delete ResourceArchive::Instance();
+        PlayerDisplay::Set(nullptr);
+        GraphicsLink::Set(nullptr);
+        WorldScene::Set(nullptr);
+    }
+
+    // Ends the game and starts another with the extra values and map rows.
+    void Restart(const std::string& extraValues, const std::vector<std::string>& rows = {})
+    {
+        EndGame();
+        StartGame(rows, kTestRoutes, extraValues);
+    }
+
+    // Makes a player of the class and registers its handlers.
+    template <class T>
+    T* AddPlayer(u32 id)
+    {
+        T* player = new T(id, false);
+        player->RegisterHandlers();
+        players.emplace_back(player);
+        return player;
+    }
+
+    // Dispatches a command now, as a turn would, and frees it.
+    static void Send(EventType type, EventData* data, u32 value = 0)
+    {
+        Event* e = new Event(type, data, value);
+        EventManager::Instance()->Trigger(e);
+        Event::Free(e);
+    }
+
+    // Dispatches everything queued so far (the computer player's commands, lives taken).
+    static void DispatchQueued() { EventManager::Instance()->Tick(1.0e9f); }
+
+    static Cell& CellAt(s32 x, s32 y) { return World::Instance()->GetCells()[size_t(y)][size_t(x)]; }
+
+    // The number of objects of the type in the render set.
+    static size_t CountOfType(int type)
+    {
+        Graphics::ObjectSet::iterator first, last;
+        Graphics::Instance()->FindObjectsOfType(type, &first, &last);
+        return size_t(std::distance(first, last));
+    }
+
+    RecordingDisplay display;
+    std::vector<std::unique_ptr<Player>> players;
+
+private:
+    GraphicsWorldScene m_scene;
+    UnitLink m_link;
+};
