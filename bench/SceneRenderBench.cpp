@@ -43,11 +43,12 @@ struct BusyScene
     IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* device = nullptr;
     bool ready = false;
+    std::filesystem::path folder;   // the working folder, with LOG.html and a link to the run folder's Assets
 
     BusyScene()
     {
         namespace fs = std::filesystem;
-        const fs::path folder = fs::temp_directory_path() / ("vnh-bench-" + std::to_string(getpid()));
+        folder = fs::temp_directory_path() / ("vnh-bench-" + std::to_string(getpid()));
         fs::create_directories(folder);
         if (!fs::exists(folder / "Assets"))
             fs::create_directory_symlink(RunFolder() / "Assets", folder / "Assets");
@@ -113,6 +114,7 @@ struct BusyScene
             d3d->Release();
         if (window)
             SDL_DestroyWindow(window);
+        std::filesystem::remove_all(folder);
     }
 };
 

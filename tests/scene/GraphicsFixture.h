@@ -148,6 +148,7 @@ protected:
             delete World::Instance();
         delete ResourceArchive::Instance();
         std::filesystem::current_path(m_previousFolder);
+        std::filesystem::remove_all(folder);
     }
 
     // A test may replace the Assets link before the renderer starts.
