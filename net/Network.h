@@ -73,8 +73,8 @@ public:
     // Switches the thread to the disconnect mode and waits up to kStopTimeoutMs for it to end; false on timeout.
     bool StopThread();
 
-    // True once the thread has done its start-up.
-    bool IsStarted() const { return m_state == ThreadStartUpDone; }
+    // True once the running thread has done its start-up.
+    bool IsStarted() const { return m_state == ThreadStartUpDone && m_running; }
 
     // True while a network thread runs; a running machine that is not the host is a client.
     bool IsRunning() const;

@@ -30,6 +30,15 @@ struct NetworkTestAccess
         network->m_running = running || host;
         network->m_state = network->m_running ? ThreadStartUpDone : ThreadIdle;
     }
+
+    // Moves the module's fixed ports to a block of the test's own, so that parallel test runs do not meet.
+    static void UsePorts(u16 hostPort)
+    {
+        Network* network = Network::Instance();
+        network->m_hostPort = hostPort;
+        network->m_firstClientPort = u16(hostPort + 1);
+        network->m_lastClientPort = u16(hostPort + 4);
+    }
 };
 
 namespace nettest {

@@ -1,0 +1,318 @@
+#include "net/ConnectionEventData.h"
+#include "net/TextEventData.h"
+#include "tests/net/NetTestSupport.h"
+#include "win32/WinTime.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace nettest;
+
+const float kFrameTime = 0.01f;
+const u32 kLastTurn = 60;
+
+// Chosen once, at start-up, so that forked clients find the host of their parent.
+const u16 kTestHostPort = u16(40000 + (getpid() % 4000) * 5);
+
+// One machine of a network game in this process: event manager, turn manager and network module, a log of
+// the commands run ("turn command") and of the network's notices, frames run as the application runs them.
+class Machine
+{
+public:
+    explicit Machine(const char* hostName)
+    {
+        setenv("VNH_HOSTNAME", hostName, 1);
+        events = EventManager::Instance();
+        auto* logger = new ScriptedHandler([this](Event* e) {
+            commands.push_back(std::to_string(turns->GetCurrentTurn()) + ' ' + Describe(*e));
+        });
+        for (const EventType& type : kCommandTypes)
+            events->RegisterHandler(type, logger);
+        auto* notices = new ScriptedHandler([this](Event* e) { Notice(e); });
+        for (const EventType& type : { Events::NewNetworkConnection, Events::BeginGame, Events::PlayerDisconnect,
+                                       Events::ConnectedToServer, Events::PauseTurns, Events::UnPauseTurns,
+                                       Events::UpdateNetConnections, Events::ChatText })
+            events->RegisterHandler(type, notices);
+        turns = TurnManager::Instance();
+        network = Network::Instance();
+        NetworkTestAccess::UsePorts(kTestHostPort);
+        network->RegisterHandlers();
+    }
+
+    ~Machine()
+    {
+        delete network;
+        delete turns;
+        delete events;
+    }
+
+    // Posts an interface event into the network queue, as the lobby screens do.
+    void Interface(const EventType& type, EventData* data = nullptr, u32 value = 0)
+    {
+        events->QueueNetworkEvent(new Event(type, data, value), 0);
+    }
+
+    // One frame; the turn manager runs only once the game has begun, as the application's update does.
+    bool Frame()
+    {
+        events->Tick(kUnlimited);
+        const bool ran = begun && turns->Update(kFrameTime);
+        Sleep(2);
+        return ran;
+    }
+
+    // Runs frames until done() holds or the seconds have passed; true when it held.
+    template <class Done>
+    bool RunUntil(Done done, float seconds = 20.0f)
+    {
+        const DWORD end = timeGetTime() + DWORD(seconds * 1000);
+        while (!done()) {
+            if (timeGetTime() > end)
+                return false;
+            Frame();
+        }
+        return true;
+    }
+
+    // Plays turns up to lastTurn, issuing the script's commands after the turn they belong to ran.
+    void Play(u32 lastTurn, const std::function<void(u32)>& script)
+    {
+        const DWORD end = timeGetTime() + 20000;
+        while (turns->GetCurrentTurn() < lastTurn && timeGetTime() < end)
+            if (Frame())
+                script(turns->GetCurrentTurn());
+    }
+
+    // The commands that ran on turns up to lastTurn, one line each.
+    std::string CommandsUpTo(u32 lastTurn) const
+    {
+        std::string text;
+        for (const std::string& line : commands)
+            if (std::stoul(line) <= lastTurn)
+                text += line + '\n';
+        return text;
+    }
+
+    bool Saw(const std::string& notice) const
+    {
+        return std::find(notices.begin(), notices.end(), notice) != notices.end();
+    }
+
+    EventManager* events = nullptr;
+    TurnManager* turns = nullptr;
+    Network* network = nullptr;
+    std::vector<std::string> commands;
+    std::vector<std::string> notices; // "Name id count name" or "Name value"
+    u32 localId = 0;
+    u32 players = 0;
+    bool begun = false;
+
+private:
+    void Notice(Event* e)
+    {
+        const u32 type = e->GetType();
+        const char* name = type == Events::NewNetworkConnection.Value()   ? "NewNetworkConnection"
+                           : type == Events::BeginGame.Value()            ? "BeginGame"
+                           : type == Events::PlayerDisconnect.Value()     ? "PlayerDisconnect"
+                           : type == Events::ConnectedToServer.Value()    ? "ConnectedToServer"
+                           : type == Events::PauseTurns.Value()           ? "PauseTurns"
+                           : type == Events::UnPauseTurns.Value()         ? "UnPauseTurns"
+                           : type == Events::UpdateNetConnections.Value() ? "UpdateNetConnections"
+                                                                          : "ChatText";
+        std::string line = name;
+        if (auto* c = dynamic_cast<const ConnectionEventData*>(e->GetData()))
+            line += ' ' + std::to_string(c->playerId) + ' ' + std::to_string(c->playerCount) + ' ' + c->name;
+        else if (auto* t = dynamic_cast<const TextEventData*>(e->GetData()))
+            line += std::string(" ") + t->text;
+        else
+            line += ' ' + std::to_string(e->GetValue());
+        notices.push_back(line);
+        if (type == Events::BeginGame.Value()) {
+            auto* c = dynamic_cast<const ConnectionEventData*>(e->GetData());
+            localId = c->playerId;
+            players = c->playerCount;
+            begun = true;
+        }
+    }
+};
+
+// A client machine in a child process: joins the host typed by address, plays until lastTurn with its script,
+// then leaves and writes its command log into the pipe. Never returns.
+[[noreturn]] void RunClient(const char* name, int pipeOut, u32 lastTurn, bool vanishAfterBegin,
+                            const std::function<void(Machine&, u32)>& script)
+{
+    int code = 1;
+    {
+        Machine client(name);
+        client.events->QueueEvent(new Event(Events::Multiplayer, nullptr, 0));
+        client.RunUntil([&] { return client.network->IsStarted(); });
+        client.Interface(Events::ConnectToIP, new TextEventData("127.0.0.1"));
+        if (client.RunUntil([&] { return client.begun; }, 30.0f)) {
+            if (vanishAfterBegin) {
+                client.Play(5, [](u32) {});
+                _exit(0);
+            }
+            client.Play(lastTurn, [&](u32 turn) { script(client, turn); });
+            const std::string log = client.CommandsUpTo(lastTurn);
+            code = write(pipeOut, log.data(), log.size()) == ssize_t(log.size()) ? 0 : 1;
+        }
+        client.Interface(Events::CancelNetwork);
+        client.RunUntil([&] { return !client.network->IsRunning(); }, 5.0f);
+    }
+    close(pipeOut);
+    _exit(code);
+}
+
+struct Child
+{
+    pid_t pid = -1;
+    int pipeIn = -1;
+};
+
+Child StartClient(const char* name, bool vanishAfterBegin, std::function<void(Machine&, u32)> script)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        RunClient(name, fds[1], kLastTurn, vanishAfterBegin, script);
+    }
+    close(fds[1]);
+    return { pid, fds[0] };
+}
+
+// Waits for the child while the host keeps running frames, and returns what it wrote; "exit N" on failure.
+std::string FinishClient(Machine& host, const Child& child)
+{
+    int status = 0;
+    const bool ended = host.RunUntil([&] { return waitpid(child.pid, &status, WNOHANG) == child.pid; }, 30.0f);
+    if (!ended) {
+        kill(child.pid, SIGKILL);
+        waitpid(child.pid, &status, 0);
+    }
+    std::string log;
+    char buffer[4096];
+    for (ssize_t n; (n = read(child.pipeIn, buffer, sizeof buffer)) > 0;)
+        log.append(buffer, size_t(n));
+    close(child.pipeIn);
+    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    return log;
+}
+
+void HostUntilJoined(Machine& host, size_t clients)
+{
+    host.events->QueueEvent(new Event(Events::Multiplayer, nullptr, 0));
+    ASSERT_TRUE(host.RunUntil([&] { return host.network->IsStarted(); }));
+    host.Interface(Events::HostGame);
+    size_t joined = 0;
+    ASSERT_TRUE(host.RunUntil([&] {
+        joined = std::count_if(host.notices.begin(), host.notices.end(),
+                               [](const std::string& n) { return n.rfind("NewNetworkConnection 500", 0) == 0; });
+        return joined == clients + 1;
+    }, 30.0f)) << joined << " of " << clients + 1 << " players in the lobby";
+}
+
+TEST(Network, HostAndTwoClientsRunTheSameCommandsOnTheSameTurns)
+{
+    // Each client commands its own player, once forging the host's player, which the host must refuse.
+    auto clientScript = [](Machine& m, u32 turn) {
+        if (turn == 4)
+            m.turns->QueueLocalEvent(Troop(m.localId, 37));
+        if (turn == 9)
+            m.turns->QueueLocalEvent(Pick(Events::PlaceWYP, 1.5f, 2.25f + float(m.localId - 5000), m.localId));
+        if (turn == 12)
+            m.turns->QueueLocalEvent(Troop(5000, 41));
+        if (turn == 20 && m.localId == 5002)
+            m.turns->QueueLocalEvent(Wall(1, 2, 3, 4, m.localId));
+    };
+    const Child first = StartClient("client1", false, clientScript);
+    const Child second = StartClient("client2", false, clientScript);
+    ASSERT_GT(first.pid, 0);
+    ASSERT_GT(second.pid, 0);
+
+    Machine host("host");
+    HostUntilJoined(host, 2);
+    EXPECT_TRUE(host.Saw("NewNetworkConnection 5000 0 host"));
+    host.Interface(Events::BeginGame);
+    ASSERT_TRUE(host.RunUntil([&] { return host.begun; }));
+    EXPECT_EQ(host.localId, 5000u);
+    EXPECT_EQ(host.players, 3u);
+    host.Play(kLastTurn + 20, [&](u32 turn) {
+        if (turn == 3)
+            host.turns->QueueLocalEvent(Troop(5000, 33));
+        if (turn == 15)
+            host.turns->QueueLocalEvent(Tower(5000, 4, 5, 13));
+    });
+    const std::string firstLog = FinishClient(host, first);
+    const std::string secondLog = FinishClient(host, second);
+    const std::string hostLog = host.CommandsUpTo(kLastTurn);
+
+    EXPECT_EQ(firstLog, hostLog);
+    EXPECT_EQ(secondLog, hostLog);
+    EXPECT_NE(hostLog.find("5 SendTroop 5000 33"), std::string::npos) << hostLog;
+    EXPECT_NE(hostLog.find("BuildTower 5000 4 5 13"), std::string::npos) << hostLog;
+    EXPECT_NE(hostLog.find("SendTroop 5001 37"), std::string::npos) << hostLog;
+    EXPECT_NE(hostLog.find("SendTroop 5002 37"), std::string::npos) << hostLog;
+    EXPECT_NE(hostLog.find("PlaceWYP 5002 1.5 4.25"), std::string::npos) << hostLog;
+    EXPECT_NE(hostLog.find("BuildWall 1 2 3 4 5002 25"), std::string::npos) << hostLog;
+    EXPECT_EQ(hostLog.find("SendTroop 5000 41"), std::string::npos) << "a client commanded another player";
+    // The clients' leaves reach the host.
+    EXPECT_TRUE(host.Saw("PlayerDisconnect 5001"));
+    EXPECT_TRUE(host.Saw("PlayerDisconnect 5002"));
+}
+
+TEST(Network, ClientThatStopsAnsweringIsLaggingThenDropped)
+{
+    const Child gone = StartClient("client1", true, {});
+    ASSERT_GT(gone.pid, 0);
+    Machine host("host");
+    HostUntilJoined(host, 1);
+    host.Interface(Events::BeginGame);
+    ASSERT_TRUE(host.RunUntil([&] { return host.begun; }));
+    int status = 0;
+    ASSERT_TRUE(host.RunUntil([&] { return waitpid(gone.pid, &status, WNOHANG) == gone.pid; }));
+    close(gone.pipeIn);
+
+    ASSERT_TRUE(host.RunUntil([&] { return host.Saw("PauseTurns 5001"); }, 5.0f));
+    // The turn clock waits for the lagging player.
+    const u32 pausedAt = host.turns->GetCurrentTurn();
+    ASSERT_TRUE(host.RunUntil([&] { return host.Saw("PlayerDisconnect 5001"); }, 10.0f));
+    EXPECT_LE(host.turns->GetCurrentTurn(), pausedAt + 1);
+    EXPECT_TRUE(host.Saw("UnPauseTurns 5001"));
+    // Without it the game goes on.
+    EXPECT_TRUE(host.RunUntil([&] { return host.turns->GetCurrentTurn() > pausedAt + 10; }, 5.0f));
+}
+
+TEST(Network, CancelEndsTheThreadAndHostingAgainStartsAfresh)
+{
+    Machine host("host");
+    host.events->QueueEvent(new Event(Events::Multiplayer, nullptr, 0));
+    ASSERT_TRUE(host.RunUntil([&] { return host.network->IsStarted(); }));
+    host.Interface(Events::HostGame);
+    ASSERT_TRUE(host.RunUntil([&] { return host.network->IsServer(); }));
+    host.Interface(Events::BeginGame);
+    host.Interface(Events::CancelNetwork);
+    ASSERT_TRUE(host.RunUntil([&] { return !host.network->IsRunning(); }, 11.0f));
+    EXPECT_FALSE(host.network->IsServer());
+    EXPECT_FALSE(host.begun) << "a host without clients does not begin";
+
+    host.events->QueueEvent(new Event(Events::Multiplayer, nullptr, 0));
+    ASSERT_TRUE(host.RunUntil([&] { return host.network->IsStarted(); }));
+    host.Interface(Events::HostGame);
+    ASSERT_TRUE(host.RunUntil([&] { return host.network->IsServer(); }));
+    EXPECT_TRUE(host.network->StopThread()) << "destruction's stop ends the thread within its bound";
+    EXPECT_FALSE(host.network->IsRunning());
+}
+
+}
