@@ -147,6 +147,7 @@ void Unit::Shoot(Object3D* target, float launchHeight, const Vector3& origin, fl
     Graphics::Instance()->CreateObject(x, terrain->GetHeight(x, z) + launchHeight, z, kObjectProjectile, false,
                                        &projectile, GetOwner());
     if (projectile) {
+        projectile->SetOwner(GetOwner());
         projectile->SetShotInfo(shotType, damage);
         projectile->SetTarget(target);
         PhysicsBody& body = projectile->GetBody();

@@ -162,6 +162,28 @@ protected:
         return player;
     }
 
+    // The game's unit of the type for owner on cell (x, y), made by the factory; null when it is not a T.
+    template <class T = Unit>
+    static T* Place(int type, u32 owner, s32 x, s32 y)
+    {
+        const Terrain* terrain = Terrain::Instance();
+        const float wx = terrain->CellCenter(x), wz = terrain->FlippedCellCenter(y);
+        Object3D* object = nullptr;
+        Graphics::Instance()->CreateObject(wx, terrain->GetObjectHeight(wx, wz, type), wz, type, false, &object,
+                                           owner);
+        return dynamic_cast<T*>(object);
+    }
+
+    // A map whose row 50 is a corridor between two full rows of cones, which Red's one segment walks west
+    // from (56, 50) to (30, 50).
+    void StartCorridor(const std::string& extraValues = "")
+    {
+        EndGame();
+        std::vector<std::string> rows(52, "");
+        rows[49] = rows[51] = std::string(kTestSide, '1');
+        StartGame(rows, "R\r\n50,56\r\n50,30\r\nB\r\n6,6\r\n10,10\r\nG\r\nY\r\n", extraValues);
+    }
+
     // Dispatches a command now, as a turn would, and frees it.
     static void Send(EventType type, EventData* data, u32 value = 0)
     {
