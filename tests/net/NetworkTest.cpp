@@ -1,5 +1,6 @@
 #include "net/ConnectionEventData.h"
 #include "net/TextEventData.h"
+#include "tests/net/LoopbackSockets.h"
 #include "tests/net/NetTestSupport.h"
 #include "win32/WinTime.h"
 
@@ -7,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -313,6 +315,141 @@ TEST(Network, CancelEndsTheThreadAndHostingAgainStartsAfresh)
     ASSERT_TRUE(host.RunUntil([&] { return host.network->IsServer(); }));
     EXPECT_TRUE(host.network->StopThread()) << "destruction's stop ends the thread within its bound";
     EXPECT_FALSE(host.network->IsRunning());
+}
+
+}
+
+namespace {
+
+// A scripted client that speaks raw UDP to a hosting Network module on loopback.
+class ScriptedClientTest : public loopback::WinsockTest
+{
+protected:
+    void SetUp() override
+    {
+        loopback::WinsockTest::SetUp();
+        client = BoundSocket();
+        stranger = BoundSocket();
+        host = std::make_unique<Machine>("host");
+        host->events->QueueEvent(new Event(Events::Multiplayer, nullptr, 0));
+        ASSERT_TRUE(host->RunUntil([&] { return host->network->IsStarted(); }));
+        host->Interface(Events::HostGame);
+        ASSERT_TRUE(host->RunUntil([&] { return host->network->IsServer(); }));
+    }
+    void TearDown() override
+    {
+        host.reset();
+        loopback::WinsockTest::TearDown();
+    }
+
+    // Sends the first length bytes of p (all it holds when 0).
+    void SendFrom(UdpSocket& from, const Packet& p, u32 length = 0)
+    {
+        Packet sent(p); // a copy holds 511 bytes; cut it back to the datagram meant
+        sent.SetPosition(length ? length : p.GetPosition());
+        const SocketAddress to(loopback::Address(), kTestHostPort);
+        from.SendTo(&to, &sent);
+    }
+
+    // Waits for the host's next datagram to the client while the host keeps running frames.
+    bool HostAnswer(Packet& p)
+    {
+        return host->RunUntil([&] { return client->RecvFrom(&p, nullptr) >= 0; }, 2.0f);
+    }
+
+    static Packet Record(u32 type, u32 linkId, u32 sequence, u32 playerId, const char* text)
+    {
+        ConnectionRecord record;
+        record.header.type = type;
+        record.header.linkId = linkId;
+        record.header.sequence = sequence;
+        record.header.count = 1;
+        record.header.playerId = playerId;
+        record.SetText(text);
+        Packet p;
+        p.Write(&record, 1);
+        return p;
+    }
+
+    static std::vector<u32> Words(const Packet& p, u32 from, u32 to)
+    {
+        std::vector<u32> words;
+        for (u32 at = from; at < to; at += 4)
+            words.push_back(p.WordAt(at));
+        return words;
+    }
+
+    std::unique_ptr<UdpSocket> client, stranger;
+    std::unique_ptr<Machine> host;
+};
+
+TEST_F(ScriptedClientTest, JoinReplyAndPlayerListCarryTheirWords)
+{
+    const u32 linkId = HashEventName("host");
+    SendFrom(*client, Record(PacketJoin, NoLinkId, PacketJoin, 0, "scripted"));
+    Packet reply;
+    ASSERT_TRUE(HostAnswer(reply));
+    EXPECT_EQ(reply.GetSize(), kConnectionRecordSize);
+    EXPECT_EQ(Words(reply, 0, kHeaderSize),
+              (std::vector<u32>{ PacketJoin, linkId, PacketJoin, 0, 0, 5001, 0, 1, 5000, 0, 0 }));
+    EXPECT_STREQ(reinterpret_cast<const char*>(reply.GetDataAt(kHeaderSize)), "scripted");
+
+    Packet list;
+    ASSERT_TRUE(HostAnswer(list));
+    EXPECT_EQ(Words(list, 0, kHeaderSize),
+              (std::vector<u32>{ PacketPlayerList, linkId, PacketPlayerList, 0, 0, 0, 0, 2, linkId, 0, 0 }));
+    EXPECT_EQ(list.GetSize(), kHeaderSize + 8 + 5 + 8 + 9);
+    EXPECT_EQ(list.WordAt(44), 5000u);
+    EXPECT_EQ(list.WordAt(48), 5u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(list.GetDataAt(52)), "host");
+    EXPECT_EQ(list.WordAt(57), 5001u);
+    EXPECT_EQ(list.WordAt(61), 9u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(list.GetDataAt(65)), "scripted");
+    EXPECT_TRUE(host->RunUntil([&] { return host->Saw("NewNetworkConnection 5001 0 scripted"); }));
+}
+
+// Each hostile datagram is followed by more; at the end the legitimate first chat line must still be taken.
+TEST_F(ScriptedClientTest, HostileLobbyDatagramsLeaveTheConnectionWorking)
+{
+    const u32 linkId = HashEventName("host");
+    SendFrom(*client, Record(PacketJoin, NoLinkId, PacketJoin, 0, "scripted"));
+    ASSERT_TRUE(host->RunUntil([&] { return host->Saw("NewNetworkConnection 5001 0 scripted"); }));
+
+    PacketHeader turnHeader;
+    turnHeader.type = PacketTurnEvents;
+    turnHeader.linkId = linkId;
+    turnHeader.sequence = 1;
+    turnHeader.playerId = 5001;
+    Packet turn;
+    turn.Write(&turnHeader, 1);
+    Packet badControl = Record(PacketControl, linkId, 1, 5001, "");
+    badControl.SetPosition(kHeaderSize);
+    badControl.WriteU32(99);
+
+    struct Case {
+        const char* what;
+        UdpSocket* from;
+        Packet packet;
+        u32 length;
+    } cases[] = {
+        { "chat of another link", client.get(), Record(PacketChat, linkId + 1, 1, 5001, "other link"), 0 },
+        { "chat of no connection", client.get(), Record(PacketChat, linkId, 1, 5003, "nobody"), 0 },
+        { "chat cut short", client.get(), Record(PacketChat, linkId, 1, 5001, "cut"), kHeaderSize + 10 },
+        { "turn packet in the lobby", client.get(), turn, 0 },
+        { "three bytes", client.get(), Record(PacketChat, linkId, 1, 5001, "tiny"), 3 },
+        { "control with an unknown flag", client.get(), badControl, kControlPacketSize },
+        { "leave from another address", stranger.get(), Record(PacketDisconnect, linkId, 1, 5001, ""), kHeaderSize },
+        { "chat from another address", stranger.get(), Record(PacketChat, linkId, 1, 5001, "forged"), 0 },
+    };
+    for (const Case& c : cases)
+        SendFrom(*c.from, c.packet, c.length);
+    SendFrom(*client, Record(PacketChat, linkId, 1, 5001, "scripted: hello"));
+    ASSERT_TRUE(host->RunUntil([&] { return host->Saw("ChatText scripted: hello"); }, 3.0f));
+    EXPECT_FALSE(host->Saw("PlayerDisconnect 5001"));
+    EXPECT_EQ(std::count_if(host->notices.begin(), host->notices.end(),
+                            [](const std::string& n) { return n.rfind("ChatText", 0) == 0; }),
+              1)
+        << "only the legitimate line is shown";
 }
 
 }
