@@ -1,0 +1,145 @@
+#pragma once
+// The interface on a real window and device in the built run folder (the archive and the skin), driven
+// through window messages as the framework delivers them and drawn frame by frame as the game draws it.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <vector>
+
+#include "core/App.h"
+#include "core/Callback.h"
+#include "core/EventManager.h"
+#include "d3d9/Direct3DDevice9.h"
+#include "dxut/DXUTgui.h"
+#include "framework/DXUT.h"
+#include "ui/UIState.h"
+
+class UiFixture : public ::testing::Test
+{
+protected:
+    static constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+    void SetUp() override { Start(1024, 768); }
+
+    void TearDown() override
+    {
+        if (UIState::Exists())
+            delete UIState::Instance();
+        if (App::Exists())
+            delete App::Instance();
+        g_gameLoaded = false;
+        g_loadStep = 0;
+        DXUTShutdown();
+        std::filesystem::current_path(m_oldDir);
+    }
+
+    // The program's start-up as far as the interface: window, device, application, then screen 0.
+    void Start(int width, int height)
+    {
+        if (!std::getenv("DISPLAY"))
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        m_oldDir = std::filesystem::current_path();
+        std::filesystem::current_path(VNH_RUN_DIR);
+        DXUTGetGlobalDialogResourceManager();
+        ASSERT_EQ(DXUTInit(false, false, false), S_OK);
+        DXUTSetCallbackMsgProc(MsgProc);
+        DXUTCreateWindow(L"Vornhollow");
+        ASSERT_EQ(DXUTCreateDevice(0, true, width, height), S_OK);
+        ASSERT_TRUE(App::Instance() && EventManager::Exists()) << "the archive is in " << VNH_RUN_DIR;
+        ui = UIState::Instance();
+        ui->SetScreen(UIState::kFirstLogoScreen);
+        ui->ShowControl(5, DXUT_CONTROL_BUTTON, false);
+    }
+
+    // What the message callback will do: every message to the interface's dialog.
+    static LRESULT CALLBACK MsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool* noFurther)
+    {
+        if (UIState::Exists())
+            *noFurther = UIState::Instance()->hud.MsgProc(window, message, wParam, lParam);
+        return 0;
+    }
+
+    static void Deliver(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
+    {
+        DXUTStaticWndProc(DXUTGetHWND(), message, wParam, lParam);
+    }
+
+    static void Key(UINT vk)
+    {
+        Deliver(WM_KEYDOWN, vk);
+        Deliver(WM_KEYUP, vk);
+    }
+
+    // Clicks the middle of a shown button of the current screen, in window coordinates.
+    void Click(int id)
+    {
+        CDXUTControl* button = ui->GetControl(id, DXUT_CONTROL_BUTTON);
+        ASSERT_NE(button, nullptr) << "button " << id;
+        ClickAt(ui->hud.m_x + button->m_x + button->m_width / 2, ui->hud.m_y + button->m_y + button->m_height / 2);
+    }
+
+    // Clicks a radio button or check box by its own square.
+    void ClickBox(int id, UINT type)
+    {
+        CDXUTControl* box = ui->GetControl(id, type);
+        ASSERT_NE(box, nullptr) << "control " << id;
+        ClickAt(ui->hud.m_x + box->m_x + 5, ui->hud.m_y + box->m_y + 5);
+    }
+
+    static void ClickAt(int x, int y)
+    {
+        Deliver(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        Deliver(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        Deliver(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    }
+
+    // One frame as the callbacks run it: queued events, the game update, then the interface and minimap.
+    void Frame()
+    {
+        EventManager::Instance()->Tick(std::numeric_limits<float>::infinity());
+        if (g_gameLoaded)
+            App::Instance()->Update(kFrameSeconds);
+        IDirect3DDevice9* device = DXUTGetD3DDevice();
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        ASSERT_EQ(device->BeginScene(), S_OK);
+        ui->Render(kFrameSeconds);
+        if (g_gameLoaded)
+            ui->DrawMinimap();
+        device->EndScene();
+    }
+
+    // The back buffer after the last frame, 0xAARRGGBB with row 0 at the top.
+    void ReadPixels()
+    {
+        ASSERT_EQ(DXUTGetD3DDevice()->ReadBackBuffer(m_pixels, &m_width, &m_height), S_OK);
+    }
+    D3DCOLOR Pixel(int x, int y) const { return m_pixels[size_t(y) * m_width + size_t(x)] | 0xFF000000; }
+
+    // The ids of the dialog's controls, in order.
+    std::vector<int> DialogIds() const
+    {
+        std::vector<int> ids;
+        for (int i = 0; i < ui->hud.GetNumControls(); ++i)
+            ids.push_back(ui->hud.GetControlAt(i)->GetID());
+        return ids;
+    }
+
+    bool Visible(int id, UINT type) const
+    {
+        CDXUTControl* control = ui->GetControl(id, type);
+        return control && control->GetVisible();
+    }
+    bool Enabled(int id, UINT type) const
+    {
+        CDXUTControl* control = ui->GetControl(id, type);
+        return control && control->GetEnabled();
+    }
+
+    UIState* ui = nullptr;
+    std::filesystem::path m_oldDir;
+    std::vector<D3DCOLOR> m_pixels;
+    UINT m_width = 0, m_height = 0;
+};

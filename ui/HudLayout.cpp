@@ -1,0 +1,66 @@
+// The layouts of the two game screens for the back-buffer size: the heads-up display and the in-game options.
+
+#include "dxut/DXUTgui.h"
+#include "ui/UIState.h"
+
+namespace {
+
+// The command buttons in their row above the bottom edge, left to right.
+struct CommandPlace { int id; int x; };
+const CommandPlace kCommandRow[] = {
+    { 14, 0 }, { 15, 90 }, { 16, 180 }, { 20, 270 }, { 17, 360 }, { 18, 450 }, { 19, 540 }, { 21, 630 }, { 22, 720 },
+};
+const int kCommandRowFromBottom = 120;
+const int kMoveTree = 23, kMoveTreeFromRight = 100, kMoveTreeFromBottom = 300;
+const int kTrackList = 67, kTrackListLeftOfCentre = 175;
+const int kChatList = 69, kChatEdit = 70, kChatFromRight = 250, kChatListY = 50, kChatEditY = 150;
+const int kRightColumnFromRight = 150;
+const int kFullScreen = 0, kSettings = 1, kBackToTitle = 9, kBackToGame = 10, kPause = 11, kHudOptions = 8;
+
+}
+
+void UIState::LayoutCommonControls()
+{
+    const int W = int(m_backBufferWidth), H = int(m_backBufferHeight);
+    for (const CommandPlace& place : kCommandRow)
+        PlaceControl(place.id, DXUT_CONTROL_BUTTON, place.x, H - kCommandRowFromBottom);
+    PlaceControl(kMoveTree, DXUT_CONTROL_BUTTON, W - kMoveTreeFromRight, H - kMoveTreeFromBottom);
+    // The T key still acts through the hidden button's hotkey.
+    ShowControl(kMoveTree, DXUT_CONTROL_BUTTON, false);
+    PlaceControl(kTrackList, DXUT_CONTROL_COMBOBOX, int(float(W) * 0.5f - float(kTrackListLeftOfCentre)), 0);
+    if (m_musicOn)
+        FillTrackList();
+    const CDXUTComboBox* tracks = static_cast<CDXUTComboBox*>(GetControl(kTrackList, DXUT_CONTROL_COMBOBOX));
+    ShowControl(kTrackList, DXUT_CONTROL_COMBOBOX, m_musicOn && tracks && tracks->GetNumItems() > 0);
+}
+
+void UIState::LayoutHud()
+{
+    const int W = int(m_backBufferWidth);
+    PlaceControl(kHudOptions, DXUT_CONTROL_BUTTON, W - kRightColumnFromRight, 0);
+    PlaceControl(kChatList, DXUT_CONTROL_LISTBOX, W - kChatFromRight, kChatListY);
+    PlaceControl(kChatEdit, DXUT_CONTROL_EDITBOX, W - kChatFromRight, kChatEditY);
+    ShowControl(kChatList, DXUT_CONTROL_LISTBOX, false);
+    ShowControl(kChatEdit, DXUT_CONTROL_EDITBOX, false);
+    RefreshChatList();
+    LayoutCommonControls();
+    // The Pause key alone acts, through the hidden button's hotkey.
+    PlaceControl(kPause, DXUT_CONTROL_BUTTON, W - kRightColumnFromRight, 75);
+    ShowControl(kPause, DXUT_CONTROL_BUTTON, false);
+    m_screenSprites.PlaceGameSprites(m_backBufferWidth, m_backBufferHeight);
+}
+
+void UIState::LayoutInGameOptions()
+{
+    const int x = int(m_backBufferWidth) - kRightColumnFromRight;
+    const int column[] = { kFullScreen, kSettings, kBackToTitle, kPause, kBackToGame };
+    for (int row = 0; row < int(std::size(column)); ++row)
+        PlaceControl(column[row], DXUT_CONTROL_BUTTON, x, 25 * row);
+    ShowControl(kPause, DXUT_CONTROL_BUTTON, true);
+    PlaceControl(kChatList, DXUT_CONTROL_LISTBOX, int(m_backBufferWidth) - kChatFromRight, kChatListY);
+    PlaceControl(kChatEdit, DXUT_CONTROL_EDITBOX, int(m_backBufferWidth) - kChatFromRight, kChatEditY);
+    ShowControl(kChatList, DXUT_CONTROL_LISTBOX, false);
+    ShowControl(kChatEdit, DXUT_CONTROL_EDITBOX, false);
+    LayoutCommonControls();
+    m_screenSprites.PlaceGameSprites(m_backBufferWidth, m_backBufferHeight);
+}

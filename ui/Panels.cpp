@@ -1,0 +1,97 @@
+// The title screen's panels, the lobby rows, the chat log and the track list.
+
+#include "audio/Audio.h"
+#include "dxut/DXUTgui.h"
+#include "ui/UIState.h"
+
+namespace {
+
+const int kServerList = 31, kStatusLine = 36, kNetworkOk = 28, kNetworkCancel = 29, kAddressBox = 59;
+const int kJoinRadio = 57, kRecordRadio = 61, kRecordingList = 63, kRecordOk = 44, kRecordCancel = 45;
+const int kMultiplayerStatics[] = { 36, 41, 42, 43 };
+const int kMultiplayerRadios[] = { 56, 57, 58 };
+const int kRecordStatics[] = { 46, 47, 48 };
+const int kRecordRadios[] = { 60, 61, 62 };
+const int kFirstLobbyName = 49, kFirstTeamList = 32, kLobbyRows = 4;
+const int kChatList = 69, kTrackList = 67;
+
+// Checks a radio button as the program, clearing its group; unchecking leaves the group alone.
+void SetRadio(UIState* ui, int id, bool checked)
+{
+    if (CDXUTRadioButton* radio = static_cast<CDXUTRadioButton*>(ui->GetControl(id, DXUT_CONTROL_RADIOBUTTON)))
+        radio->SetCheckedInternal(checked, checked, false);
+}
+
+}
+
+void UIState::ShowMultiplayerPanel(bool show)
+{
+    for (int id : kMultiplayerStatics)
+        ShowControl(id, DXUT_CONTROL_STATIC, show);
+    ShowControl(kServerList, DXUT_CONTROL_COMBOBOX, show);
+    ShowControl(kNetworkCancel, DXUT_CONTROL_BUTTON, show);
+    ShowControl(kNetworkOk, DXUT_CONTROL_BUTTON, show);
+    for (int id : kMultiplayerRadios)
+        ShowControl(id, DXUT_CONTROL_RADIOBUTTON, show);
+    EnableControl(kServerList, DXUT_CONTROL_COMBOBOX, true);
+    SetRadio(this, kJoinRadio, show);
+}
+
+void UIState::ShowRecordPanel(bool show)
+{
+    for (int id : kRecordStatics)
+        ShowControl(id, DXUT_CONTROL_STATIC, show);
+    for (int id : kRecordRadios)
+        ShowControl(id, DXUT_CONTROL_RADIOBUTTON, show);
+    ShowControl(kRecordingList, DXUT_CONTROL_COMBOBOX, show);
+    ShowControl(kRecordCancel, DXUT_CONTROL_BUTTON, show);
+    ShowControl(kRecordOk, DXUT_CONTROL_BUTTON, show);
+    SetRadio(this, kRecordRadio, show);
+    EnableControl(kRecordingList, DXUT_CONTROL_COMBOBOX, false);
+    EnableControl(kRecordOk, DXUT_CONTROL_BUTTON, true);
+}
+
+void UIState::ShowJoinIPPanel(bool on)
+{
+    ShowControl(kAddressBox, DXUT_CONTROL_EDITBOX, on);
+    if (CDXUTStatic* status = static_cast<CDXUTStatic*>(GetControl(kStatusLine, DXUT_CONTROL_STATIC)))
+        status->SetText(L"Searching");
+    ShowControl(kServerList, DXUT_CONTROL_COMBOBOX, !on);
+    EnableControl(kServerList, DXUT_CONTROL_COMBOBOX, !on);
+    EnableControl(kNetworkOk, DXUT_CONTROL_BUTTON, !on);
+}
+
+void UIState::ShowLobbySlot(int playerNumber, bool show)
+{
+    if (playerNumber < 1 || playerNumber > kLobbyRows)
+        return;
+    ShowControl(kFirstLobbyName + playerNumber - 1, DXUT_CONTROL_STATIC, show);
+    ShowControl(kFirstTeamList + playerNumber - 1, DXUT_CONTROL_COMBOBOX, show);
+}
+
+void UIState::AddChatLine(const std::wstring& line)
+{
+    if (m_chatLog.size() >= kChatLogLines)
+        m_chatLog.pop_front();
+    m_chatLog.push_back(line);
+}
+
+void UIState::RefreshChatList()
+{
+    CDXUTListBox* list = static_cast<CDXUTListBox*>(GetControl(kChatList, DXUT_CONTROL_LISTBOX));
+    if (!list || m_chatLog.empty())
+        return;
+    for (const std::wstring& line : m_chatLog)
+        list->AddItem(line.c_str(), nullptr);
+    list->SelectItem(int(m_chatLog.size()) - 1);
+}
+
+void UIState::FillTrackList()
+{
+    CDXUTComboBox* list = static_cast<CDXUTComboBox*>(GetControl(kTrackList, DXUT_CONTROL_COMBOBOX));
+    if (!list)
+        return;
+    list->RemoveAllItems();
+    for (const std::wstring& name : Audio::Instance()->GetTrackNames())
+        list->AddItem(name.c_str(), nullptr);
+}

@@ -1,0 +1,28 @@
+#include "ui/UIAudioLink.h"
+
+#include "dxut/CDXUTComboBox.h"
+#include "ui/UIState.h"
+
+static const int kTrackListId = 67;
+
+static CDXUTComboBox* TrackList(UIState* ui)
+{
+    return static_cast<CDXUTComboBox*>(ui->GetControl(kTrackListId, DXUT_CONTROL_COMBOBOX));
+}
+
+bool UIAudioLink::IsSoundOn() const
+{
+    return m_ui->m_soundOn;
+}
+
+bool UIAudioLink::TrackListContains(const std::wstring& text) const
+{
+    CDXUTComboBox* list = TrackList(m_ui);
+    return list && list->ContainsItem(text.c_str());
+}
+
+void UIAudioLink::AddToTrackList(const std::wstring& text)
+{
+    if (CDXUTComboBox* list = TrackList(m_ui))
+        list->AddItem(text.c_str(), nullptr);
+}

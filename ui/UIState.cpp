@@ -1,0 +1,230 @@
+#include "ui/UIState.h"
+
+#include "audio/Audio.h"
+#include "core/App.h"
+#include "core/Callback.h"
+#include "core/EventHandler.h"
+#include "core/EventManager.h"
+#include "core/EventNames.h"
+#include "core/ProcessManager.h"
+#include "core/TextConversion.h"
+#include "dxut/DXUTgui.h"
+#include "framework/DXUT.h"
+#include "net/TextEventData.h"
+#include "scene/Fireworks.h"
+#include "scene/Graphics.h"
+#include "scene/Terrain.h"
+#include "scene/Text.h"
+#include "ui/GuiEvents.h"
+#include "ui/UIControl.h"
+
+int g_loadStep = 0;
+
+// The toolkit's skin, under the name the file carries on disk.
+static const WCHAR* const kSkinTexture = L"Assets\\UI\\DXUTControls.dds";
+static const int kDialogSize = 300;
+// Half a menu button: the title dialog is centred on the back buffer by its first column of buttons.
+static const int kMenuHalfWidth = 63, kMenuHalfHeight = 11;
+static const int kGameDialogOrigin = 10;
+// Loading frames draw the dialog as if this much time had passed, whatever the real frame time.
+static const float kLoadingFrameSeconds = 0.1f;
+static const int kBackToTitleEvent = 9;
+
+static const int kLoadingLabelId = 37, kLoadingTextId = 38, kChatListId = 69, kChatEditId = 70;
+static const int kMoveFlagId = 21, kMoveTreeId = 23;
+static const int kNoToolHint = 0, kSelectFlagHint = 1, kPlaceFlagHint = 2, kBuildHint = 3, kSelectTreeHint = 4,
+                 kPlaceTreeHint = 5;
+
+// "Game Over!" rises from y 200 to 100 over five seconds, centred on this offset left of the middle.
+static const int kGameOverLeftOfCentre = 180;
+static const float kGameOverSeconds = 5.0f;
+static const int kFireworksBursts = 5;
+static const float kFireworksHeight = 10.0f;
+
+UIState::UIState() : m_audioLink(this)
+{
+    hud.SetTexture(0, kSkinTexture);
+    hud.SetCallback(OnGUIEvent);
+    hud.SetSize(kDialogSize, kDialogSize);
+    ReadBackBufferSize();
+    hud.SetLocation(int(m_backBufferWidth / 2) - kMenuHalfWidth, int(m_backBufferHeight / 2) - kMenuHalfHeight);
+    CreateControls();
+    CreateScreens();
+    RegisterHandlers();
+    Audio::Instance()->SetUiLink(&m_audioLink);
+}
+
+UIState::~UIState()
+{
+    if (Audio::Exists())
+        Audio::Instance()->SetUiLink(nullptr);
+    for (auto& entry : m_controls)
+        delete entry.second;
+    m_controls.clear();
+}
+
+void UIState::ReadBackBufferSize()
+{
+    const D3DSURFACE_DESC* backBuffer = DXUTGetBackBufferSurfaceDesc();
+    m_backBufferHeight = backBuffer->Height;
+    m_backBufferWidth = backBuffer->Width;
+}
+
+void UIState::Render(float elapsedSeconds)
+{
+    if (m_loading) {
+        if (App::Instance()->LoadStep(&g_loadStep))
+            FinishLoading();
+        m_screenSprites.Render(m_currentScreen.id);
+        hud.OnRender(kLoadingFrameSeconds);
+        return;
+    }
+    if (m_returnToTitle) {
+        hud.SendEvent(kBackToTitleEvent, true, nullptr);
+        return;
+    }
+    m_screenSprites.Render(m_currentScreen.id);
+    hud.OnRender(elapsedSeconds);
+}
+
+void UIState::FinishLoading()
+{
+    m_loading = false;
+    g_loadStep = 0;
+    SetScreen(kHudScreen);
+    hud.SetLocation(kGameDialogOrigin, kGameDialogOrigin);
+    LayoutHud();
+}
+
+void UIState::SetLoadingText(const wchar_t* text)
+{
+    if (CDXUTStatic* line = static_cast<CDXUTStatic*>(GetControl(kLoadingTextId, DXUT_CONTROL_STATIC)))
+        line->SetText(text);
+}
+
+void UIState::ShowControl(int id, UINT type, bool show)
+{
+    if (CDXUTControl* control = GetControl(id, type))
+        control->SetVisible(show);
+}
+
+void UIState::EnableControl(int id, UINT type, bool enable)
+{
+    if (CDXUTControl* control = GetControl(id, type))
+        control->SetEnabled(enable);
+}
+
+void UIState::PlaceControl(int id, UINT type, int x, int y)
+{
+    if (CDXUTControl* control = GetControl(id, type))
+        control->SetLocation(x, y);
+}
+
+const std::wstring& UIState::GetHelpText(int id) const
+{
+    static const std::wstring kNone;
+    auto found = m_helpTexts.find(id);
+    return found == m_helpTexts.end() ? kNone : found->second;
+}
+
+void UIState::SetBuildTool(bool on, int controlId)
+{
+    m_buildToolOn = on;
+    EnableControl(controlId, DXUT_CONTROL_BUTTON, !on);
+    if (Graphics::Exists())
+        Graphics::Instance()->SetPlacementMode(on);
+    SetHintMode(on ? kBuildHint : kNoToolHint);
+}
+
+// A flag or tree mode disables its button while it or its partner mode is on; switching it off while the
+// partner stays on leaves the button and the hint as they are.
+void UIState::SetFlagOrTreeMode(bool& mode, bool on, const bool& partner, int buttonId, int onHint)
+{
+    mode = on;
+    if (on) {
+        EnableControl(buttonId, DXUT_CONTROL_BUTTON, false);
+        SetHintMode(onHint);
+        return;
+    }
+    if (partner)
+        return;
+    EnableControl(buttonId, DXUT_CONTROL_BUTTON, true);
+    SetHintMode(kNoToolHint);
+}
+
+void UIState::SetSelectingFlag(bool on)
+{
+    SetFlagOrTreeMode(m_selectingFlag, on, m_placingFlag, kMoveFlagId, kSelectFlagHint);
+}
+
+void UIState::SetPlacingFlag(bool on)
+{
+    SetFlagOrTreeMode(m_placingFlag, on, m_selectingFlag, kMoveFlagId, kPlaceFlagHint);
+}
+
+void UIState::SetSelectingTree(bool on)
+{
+    SetFlagOrTreeMode(m_selectingTree, on, m_placingTree, kMoveTreeId, kSelectTreeHint);
+}
+
+void UIState::SetPlacingTree(bool on)
+{
+    SetFlagOrTreeMode(m_placingTree, on, m_selectingTree, kMoveTreeId, kPlaceTreeHint);
+}
+
+void UIState::OnLostDevice()
+{
+    m_screenSprites.OnLostDevice();
+}
+
+void UIState::OnResetDevice()
+{
+    m_screenSprites.OnCreateDevice();
+    ReadBackBufferSize();
+    if (ScreenSprite* title = m_screenSprites.Get("title1024x768.png")) {
+        if (m_backBufferWidth == 1024 && m_backBufferHeight == 768)
+            title->pos = Vector3(0.0f, 0.0f, 0.0f);
+        else if (m_backBufferWidth == 1280 && m_backBufferHeight == 1024)
+            title->pos = Vector3(128.0f, 0.0f, 0.0f);
+    }
+    if (!g_gameLoaded)
+        return;
+    if (GetCurrentScreenId() == kHudScreen)
+        LayoutHud();
+    else if (GetCurrentScreenId() == kInGameOptionsScreen)
+        LayoutInGameOptions();
+}
+
+void UIState::RegisterHandlers()
+{
+    EventManager* events = EventManager::Instance();
+    events->RegisterHandler(Events::ChatText, new EventHandler<UIState>(this, &UIState::OnChatText));
+    events->RegisterHandler(Events::PlayerDied, new EventHandler<UIState>(this, &UIState::OnPlayerDied));
+}
+
+bool UIState::OnChatText(Event* e)
+{
+    if (e->GetType() != Events::ChatText.Value())
+        return false;
+    const TextEventData* data = static_cast<const TextEventData*>(e->GetData());
+    const int screen = GetCurrentScreenId();
+    if (!data || (screen != kLobbyScreen && screen != kHudScreen))
+        return true;
+    if (CDXUTListBox* list = static_cast<CDXUTListBox*>(GetControl(kChatListId, DXUT_CONTROL_LISTBOX))) {
+        list->AddItem(CStrToWide(data->text).c_str(), nullptr);
+        list->SelectItem(list->GetSize() - 1);
+    }
+    return true;
+}
+
+bool UIState::OnPlayerDied(Event*)
+{
+    const u32 mapSize = Terrain::Exists() ? Terrain::Instance()->nCellsPerSide : 0;
+    const float centre = (mapSize == 64 || mapSize == 128 || mapSize == 256) ? float(mapSize / 2) : 0.0f;
+    ProcessManager::Instance()->Attach(new FireworksProcess(centre, kFireworksHeight, centre, kFireworksBursts));
+    Text* text = Text::Instance();
+    text->SetFadeNotice([this] { m_returnToTitle = true; });
+    text->AddFloatingTextNotify("Game Over!", int(m_backBufferWidth) / 2 - kGameOverLeftOfCentre, 200, 100,
+                                kGameOverSeconds);
+    return true;
+}
