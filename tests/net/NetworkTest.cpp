@@ -453,3 +453,144 @@ TEST_F(ScriptedClientTest, HostileLobbyDatagramsLeaveTheConnectionWorking)
 }
 
 }
+
+namespace {
+
+const u32 kScriptedLinkId = 0x1234567;
+
+// A client Network module joined to a scripted host that speaks raw UDP and numbers its own turn packets.
+class ScriptedHostTest : public loopback::WinsockTest
+{
+protected:
+    void SetUp() override
+    {
+        loopback::WinsockTest::SetUp();
+        hostSocket = std::make_unique<UdpSocket>();
+        ASSERT_TRUE(hostSocket->Create(SOCK_DGRAM) && hostSocket->SetNonBlocking() && hostSocket->Bind(kTestHostPort));
+        client = std::make_unique<Machine>("client");
+        client->events->QueueEvent(new Event(Events::Multiplayer, nullptr, 0));
+        ASSERT_TRUE(client->RunUntil([&] { return client->network->IsStarted(); }));
+        client->Interface(Events::ConnectToIP, new TextEventData("127.0.0.1"));
+        Packet request;
+        ASSERT_TRUE(client->RunUntil([&] {
+            return hostSocket->RecvFrom(&request, &clientAddress) >= 0 && request.GetHeader().type == PacketJoin;
+        }));
+
+        ConnectionRecord reply;
+        reply.header = { PacketJoin, kScriptedLinkId, PacketJoin, 0, 0, 5001, 0, 1, 5000, 0, 0 };
+        reply.SetText("client");
+        Packet p;
+        p.Write(&reply, 1);
+        hostSocket->SendTo(&clientAddress, &p);
+        ASSERT_TRUE(client->RunUntil([&] { return client->Saw("ConnectedToServer 0"); }));
+
+        PacketHeader begin;
+        begin.type = PacketBegin;
+        begin.linkId = kScriptedLinkId;
+        begin.value = 2;
+        begin.playerId = 5001;
+        p.Clear();
+        p.Write(&begin, 1);
+        hostSocket->SendTo(&clientAddress, &p);
+        ASSERT_TRUE(client->RunUntil([&] { return client->begun; }));
+        EXPECT_EQ(client->localId, 5001u);
+        EXPECT_EQ(client->players, 2u);
+
+        // The host's first keep-alive ends the client's acknowledgements of the begin.
+        PacketHeader ack = { PacketControl, kScriptedLinkId, 1, 0, 0, 0, 0, 1, 5001, 0, 0 };
+        p.Clear();
+        p.Write(&ack, 1);
+        p.WriteU32(ControlAcknowledge);
+        p.WriteU32(0);
+        p.WriteU32(0);
+        hostSocket->SendTo(&clientAddress, &p);
+    }
+    void TearDown() override
+    {
+        client.reset();
+        hostSocket.reset();
+        loopback::WinsockTest::TearDown();
+    }
+
+    // Sends host turn `turn` (one troop of the host's) as numbered packet `sequence`, with its earlier turns.
+    void SendTurn(u32 sequence, u32 turn)
+    {
+        std::deque<TurnRecord> history;
+        for (u32 older = turn - 1; older >= 1 && history.size() < TurnPacket::kMaxOlderTurns; --older)
+            history.push_back(Record(older));
+        Packet p;
+        ASSERT_TRUE(TurnPacket::Write(Record(turn), history, p));
+        PacketHeader h = p.GetHeader();
+        h.linkId = kScriptedLinkId;
+        h.sequence = sequence;
+        h.lastSent = sequence;
+        h.playerId = 5001;
+        p.SetHeader(h);
+        hostSocket->SendTo(&clientAddress, &p);
+    }
+
+    static TurnRecord Record(u32 turn)
+    {
+        TurnRecord record;
+        record.turn = turn;
+        Event* troop = Troop(5000, 33);
+        record.events.resize(1);
+        EventItem::Pack(*troop, record.events[0]);
+        Event::Free(troop);
+        return record;
+    }
+
+    // The turns on which the client ran the host's troops.
+    std::vector<u32> TroopTurns() const
+    {
+        std::vector<u32> turns;
+        for (const std::string& line : client->commands)
+            turns.push_back(u32(std::stoul(line)));
+        return turns;
+    }
+
+    // True once the client asked for the numbers from..to.
+    bool ResendRequested(u32 from, u32 to)
+    {
+        Packet p;
+        while (hostSocket->RecvFrom(&p, nullptr) >= 0)
+            if (p.GetHeader().type == PacketControl && p.WordAt(44) == ControlResend && p.WordAt(48) == from &&
+                p.WordAt(52) == to)
+                return true;
+        return false;
+    }
+
+    std::unique_ptr<UdpSocket> hostSocket;
+    SocketAddress clientAddress;
+    std::unique_ptr<Machine> client;
+};
+
+TEST_F(ScriptedHostTest, MissedTurnIsCaughtUpFromTheNextPacket)
+{
+    for (u32 turn = 1; turn <= 7; ++turn)
+        SendTurn(turn, turn);
+    SendTurn(9, 9);
+    ASSERT_TRUE(client->RunUntil([&] { return client->turns->GetCurrentTurn() == 10; }, 3.0f));
+    client->events->Tick(kUnlimited);
+    EXPECT_EQ(TroopTurns(), (std::vector<u32>{ 3, 4, 5, 6, 7, 8, 9, 10 }));
+    // The resent packet of turn 8 changes nothing.
+    SendTurn(8, 8);
+    client->RunUntil([] { return false; }, 0.3f);
+    EXPECT_EQ(client->turns->GetCurrentTurn(), 10u);
+    EXPECT_FALSE(ResendRequested(8, 8));
+}
+
+TEST_F(ScriptedHostTest, ClientMissingMoreThanSixTurnsWaitsForTheResend)
+{
+    SendTurn(1, 1);
+    SendTurn(9, 9);
+    ASSERT_TRUE(client->RunUntil([&] { return ResendRequested(2, 8); }, 3.0f));
+    EXPECT_EQ(client->turns->GetCurrentTurn(), 2u);
+    for (u32 turn = 2; turn <= 8; ++turn)
+        SendTurn(turn, turn);
+    ASSERT_TRUE(client->RunUntil([&] { return client->turns->GetCurrentTurn() == 10; }, 3.0f));
+    client->events->Tick(kUnlimited);
+    EXPECT_EQ(TroopTurns(), (std::vector<u32>{ 3, 4, 5, 6, 7, 8, 9, 10 }));
+}
+
+}
