@@ -10,6 +10,8 @@ BUILD    ?= build
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=Release
 endif
 FUZZ_BUILD   ?= build-fuzz
+# Sanitizer builds run their own tools at build time too: system libraries' own leaks are not reported as ours.
+export LSAN_OPTIONS := suppressions=$(CURDIR)/tools/lsan.supp print_suppressions=0
 FUZZ_SECONDS ?= 60
 
 .PHONY: all deps build play test fuzz bench clean

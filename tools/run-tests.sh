@@ -8,8 +8,6 @@ export VNH_BROADCAST_ADDR=127.255.255.255
 export VNH_MESSAGE_BOX=stderr
 # No sound card is needed: OpenAL mixes into nothing.
 export ALSOFT_DRIVERS=null
-# Sanitizer builds: system libraries' own leaks are not reported as ours.
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp print_suppressions=0"
 
 run=(ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300)
 if [ -z "${DISPLAY:-}" ]; then
