@@ -51,10 +51,6 @@ static bool IsBully(int type)
     return type >= kObjectBully && type < kObjectBully + kColourCount;
 }
 
-Graphics::Graphics()
-{
-}
-
 Graphics::~Graphics()
 {
     if (WorldScene::Get() == &m_worldScene)

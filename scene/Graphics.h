@@ -41,8 +41,6 @@ public:
     static constexpr D3DCOLOR kFreeCellColour = 0xFF00FF00;
     static constexpr D3DCOLOR kBlockedCellColour = 0xFFFF0000;
 
-    Graphics();
-
     // Deletes the objects, the models and the terrain, releases the shaders and the toon texture.
     ~Graphics() override;
 
