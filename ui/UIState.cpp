@@ -41,7 +41,7 @@ static const float kGameOverSeconds = 5.0f;
 static const int kFireworksBursts = 5;
 static const float kFireworksHeight = 10.0f;
 
-UIState::UIState() : m_audioLink(this)
+UIState::UIState() : m_audioLink(this), m_inputLink(this)
 {
     hud.SetTexture(0, kSkinTexture);
     hud.SetCallback(OnGUIEvent);
@@ -52,12 +52,14 @@ UIState::UIState() : m_audioLink(this)
     CreateScreens();
     RegisterHandlers();
     Audio::Instance()->SetUiLink(&m_audioLink);
+    InputLink::Set(&m_inputLink);
 }
 
 UIState::~UIState()
 {
     if (Audio::Exists())
         Audio::Instance()->SetUiLink(nullptr);
+    InputLink::Set(nullptr);
     for (auto& entry : m_controls)
         delete entry.second;
     m_controls.clear();
@@ -118,6 +120,17 @@ void UIState::PlaceControl(int id, UINT type, int x, int y)
 {
     if (CDXUTControl* control = GetControl(id, type))
         control->SetLocation(x, y);
+}
+
+bool UIState::ShowHelpAt(float x, float y)
+{
+    const POINT p = { LONG(int(x) - hud.m_x), LONG(int(y) - hud.m_y) };
+    for (int id : m_currentScreen.controls) {
+        CDXUTControl* button = GetControl(id, DXUT_CONTROL_BUTTON);
+        if (button && button->GetVisible() && button->ContainsPoint(p))
+            return true;
+    }
+    return false;
 }
 
 const std::wstring& UIState::GetHelpText(int id) const

@@ -16,6 +16,7 @@
 #include "ui/Screen.h"
 #include "ui/ScreenSprites.h"
 #include "ui/UIAudioLink.h"
+#include "ui/UIInputLink.h"
 
 class CDXUTControl;
 class Object3D;
@@ -111,6 +112,10 @@ public:
     // Draws the minimap's dots and outlines over the image.
     void DrawMinimap();
 
+    // True when the window point lies over a visible button of the current screen, whose clicks the world
+    // must then not take.
+    bool ShowHelpAt(float x, float y);
+
     // The id of the screen shown (-1 before the first).
     int GetCurrentScreenId() const { return m_currentScreen.controls.empty() ? -1 : m_currentScreen.id; }
     // 0 to 5: which default hint the hint bar shows.
@@ -166,6 +171,7 @@ private:
     bool OnChatText(Event* e);
 
     UIAudioLink m_audioLink;
+    UIInputLink m_inputLink;
     float m_inverseWorldWidth = 0.0f;    // 1 / grid width, kept from the first minimap point on
     float m_inverseWorldHeight = 0.0f;
 };

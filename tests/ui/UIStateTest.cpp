@@ -1,0 +1,100 @@
+#include "tests/ui/UiFixture.h"
+
+using UIStateTest = UiFixture;
+
+TEST_F(UIStateTest, ModeSettersFollowTheLastModeSwitchedOn)
+{
+    ui->SetScreen(UIState::kHudScreen);
+    struct Step { void (UIState::*setter)(bool); bool on; int hint; bool flagButton, treeButton; } steps[] = {
+        { &UIState::SetSelectingFlag, true, 1, false, true },
+        { &UIState::SetPlacingFlag, true, 2, false, true },
+        // The flag is still being placed: the button stays off and the hint stays.
+        { &UIState::SetSelectingFlag, false, 2, false, true },
+        { &UIState::SetSelectingTree, true, 4, false, false },
+        { &UIState::SetPlacingTree, true, 5, false, false },
+        { &UIState::SetPlacingFlag, false, 0, true, false },
+        { &UIState::SetSelectingTree, false, 0, true, false },
+        { &UIState::SetPlacingTree, false, 0, true, true },
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const Step& s = steps[i];
+        (ui->*s.setter)(s.on);
+        EXPECT_EQ(ui->GetHintMode(), s.hint) << "step " << i;
+        EXPECT_EQ(Enabled(21, DXUT_CONTROL_BUTTON), s.flagButton) << "step " << i;
+        EXPECT_EQ(Enabled(23, DXUT_CONTROL_BUTTON), s.treeButton) << "step " << i;
+    }
+}
+
+TEST_F(UIStateTest, BuildToolDisablesItsButtonOnly)
+{
+    ui->SetScreen(UIState::kHudScreen);
+    ui->SetBuildTool(true, 18);
+    EXPECT_TRUE(ui->m_buildToolOn);
+    EXPECT_FALSE(Enabled(18, DXUT_CONTROL_BUTTON));
+    EXPECT_TRUE(Enabled(17, DXUT_CONTROL_BUTTON));
+    EXPECT_EQ(ui->GetHintMode(), 3);
+    ui->SetBuildTool(false, 18);
+    EXPECT_TRUE(Enabled(18, DXUT_CONTROL_BUTTON));
+    EXPECT_EQ(ui->GetHintMode(), 0);
+
+    // Off the game screens only the flags change.
+    ui->SetScreen(UIState::kTitleScreen);
+    ui->SetSelectingFlag(true);
+    EXPECT_TRUE(ui->m_selectingFlag);
+    EXPECT_EQ(ui->GetHintMode(), 1);
+}
+
+TEST_F(UIStateTest, ReturnToTitleFrameDrawsNothingAndSendsBackToTitleOnce)
+{
+    ui->SetScreen(UIState::kCreditsScreen);
+    ui->m_returnToTitle = true;
+    Frame();
+    ReadPixels();
+    EXPECT_EQ(Pixel(512, 384), 0xFF000000u) << "nothing drawn on that frame";
+    EXPECT_EQ(ui->GetCurrentScreenId(), UIState::kTitleScreen);
+    EXPECT_FALSE(ui->m_returnToTitle);
+    EXPECT_NE(ui->GetControl(59, DXUT_CONTROL_EDITBOX), nullptr) << "the title's address box is back";
+}
+
+TEST_F(UIStateTest, ChatLogKeepsTheLastLines)
+{
+    for (int i = 0; i < 26; ++i)
+        ui->AddChatLine(L"line " + std::to_wstring(i));
+    ASSERT_EQ(ui->m_chatLog.size(), 25u);
+    EXPECT_EQ(ui->m_chatLog.front(), L"line 1");
+    EXPECT_EQ(ui->m_chatLog.back(), L"line 25");
+}
+
+TEST_F(UIStateTest, DeviceResetPlacesTheTitleForKnownSizesOnly)
+{
+    ScreenSprite* title = ui->m_screenSprites.Get("title1024x768.png");
+    ASSERT_NE(title, nullptr);
+    title->pos = Vector3(7.0f, 0.0f, 0.0f);
+    ui->OnLostDevice();
+    ui->OnResetDevice();
+    EXPECT_EQ(title->pos.x, 0.0f) << "1024 x 768";
+    EXPECT_EQ(ui->m_backBufferWidth, 1024u);
+}
+
+TEST_F(UIStateTest, SharedSpritesChangeOnBothGameScreens)
+{
+    ScreenSprites& sprites = ui->m_screenSprites;
+    const std::vector<ScreenSprite*>* hud = sprites.Layer(3);
+    const std::vector<ScreenSprite*>* options = sprites.Layer(5);
+    ASSERT_TRUE(hud && options);
+    ASSERT_EQ(hud->size(), 14u);
+    EXPECT_EQ(*hud, *options);
+    EXPECT_EQ((*hud)[0]->textureName, "hudblack1280x1024.png");
+    EXPECT_EQ((*hud)[1]->textureName, "minimap.png");
+    EXPECT_EQ(sprites.Layer(7), nullptr);
+    EXPECT_EQ(sprites.Get("minimap_flip.png"), nullptr);
+    EXPECT_EQ(sprites.Get("title1024x768.png"), (*sprites.Layer(8))[0]);
+
+    sprites.Replace("nothing.png", "minimap_flip.png");
+    EXPECT_EQ((*hud)[1]->textureName, "minimap.png");
+    ui->SetMinimapSide(5003);
+    EXPECT_EQ((*options)[1]->textureName, "minimap_flip.png");
+    EXPECT_EQ(sprites.Get("minimap.png"), (*hud)[1]) << "the lookup name stays";
+    ui->SetMinimapSide(5002);
+    EXPECT_EQ((*hud)[1]->textureName, "minimap.png");
+}
