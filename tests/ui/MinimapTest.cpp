@@ -1,0 +1,130 @@
+#include "game/World.h"
+#include "game/WorldScene.h"
+#include "scene/Object3D.h"
+#include "scene/Terrain.h"
+#include "tests/ui/UiFixture.h"
+
+// A terrain of 64 cells per side that draws and makes nothing.
+class SideOnlyScene : public WorldScene
+{
+public:
+    u32 CellsPerSide() override { return 64; }
+    void PaintCell(u32, u32, u32) override {}
+    Object3D* CreateMapObject(u32, u32, int) override { return nullptr; }
+    Object3D* CreateFlag(u32, u32, int) override { return nullptr; }
+    void DeleteFlag(Object3D*) override {}
+};
+
+// The minimap of a 64-cell map on a 1024 x 768 back buffer, for a local player chosen by each test.
+class Minimap : public UiFixture
+{
+protected:
+    void SetUp() override
+    {
+        UiFixture::SetUp();
+        Terrain::Instance()->nCellsPerSide = kCells;
+        Terrain::Instance()->fCellSize = 1.0f;
+        WorldScene::Set(&m_scene);
+        ASSERT_TRUE(World::Instance()->LoadMap(2)) << World::Instance()->GetLoadError();
+        ASSERT_EQ(World::Instance()->GetWidth(), u32(kCells));
+        ui->SetScreen(UIState::kHudScreen);
+        ui->LayoutHud();
+    }
+
+    void TearDown() override
+    {
+        delete World::Instance();
+        delete Terrain::Instance();
+        WorldScene::Set(nullptr);
+        UiFixture::TearDown();
+    }
+
+    static constexpr int kCells = 64;
+    SideOnlyScene m_scene;
+};
+
+TEST_F(Minimap, DiamondOfTheImageAtTheLowerRight)
+{
+    const ScreenSprite* image = ui->m_screenSprites.Get("minimap.png");
+    EXPECT_EQ(image->pos.x, 844.0f);
+    EXPECT_EQ(image->pos.y, 588.0f);
+    Vector3 lo, hi;
+    ui->GetMinimapBounds(&lo, &hi);
+    EXPECT_EQ(lo.x, 861.0f + 677.0f);
+    EXPECT_EQ(lo.y, 861.0f - 677.0f);
+    EXPECT_EQ(hi.x, 1004.0f + 677.0f);
+    EXPECT_EQ(hi.y, 1004.0f - 677.0f);
+}
+
+TEST_F(Minimap, CellsUnderTheMouseAreMirroredForBlueAndYellow)
+{
+    struct Case { int player; float x, y; bool centre; bool hit; int column, row; } cases[] = {
+        { 5000, 861.0f, 677.0f, false, true, 0, 0 },          // left corner
+        { 5002, 932.5f, 748.5f, false, true, 63, 0 },         // bottom corner, clamped
+        { 5000, 932.5f, 605.5f, false, true, 0, 63 },         // top corner, clamped
+        { 5000, 930.0f, 745.0f, true, true, 63, 0 },          // under the frame: clamped inside the grid
+        { 5001, 861.0f, 677.0f, false, true, 63, 63 },
+        { 5003, 932.5f, 748.5f, false, true, 0, 63 },
+        { 5000, 850.0f, 595.0f, false, false, -1, -1 },       // inside the image, outside the diamond
+        { 5000, 840.0f, 677.0f, false, false, -1, -1 },       // left of the image
+    };
+    for (const Case& c : cases) {
+        App::Instance()->SetLocalPlayerId(c.player);
+        int column = -1, row = -1;
+        EXPECT_EQ(ui->MinimapHitTest(c.x, c.y, &column, &row, c.centre), c.hit) << c.player << " " << c.x << "," << c.y;
+        EXPECT_EQ(column, c.column) << c.player << " " << c.x << "," << c.y;
+        EXPECT_EQ(row, c.row) << c.player << " " << c.x << "," << c.y;
+    }
+    EXPECT_TRUE(ui->MinimapHitTest(900.0f, 677.0f, nullptr, nullptr, true)) << "a hit without cells asked for";
+}
+
+TEST_F(Minimap, ObjectsBecomeDotsOutlinesAndSquaresInTheirColours)
+{
+    App::Instance()->SetLocalPlayerId(5000);
+    Object3D troop(0.5f, 0.0f, 0.5f), tower(32.5f, 0.0f, 0.5f), bully(0.5f, 0.0f, 32.5f);
+    troop.SetType(34);
+    tower.SetType(15);
+    bully.SetType(32);
+    mapVertex dot, outline[4];
+
+    ASSERT_TRUE(ui->MinimapObjectGeometry(&troop, &dot, outline));
+    EXPECT_EQ(dot.colour, 0xFF0000FFu);
+    EXPECT_FLOAT_EQ(dot.x, 861.0f) << "cell (0, 0) sits on the left corner";
+    EXPECT_FLOAT_EQ(dot.y, 677.0f);
+
+    ASSERT_FALSE(ui->MinimapObjectGeometry(&tower, &dot, outline));
+    // Column 32 of 64 lies half-way along the lower left edge.
+    const float x = 861.0f + 71.5f * 0.5f, y = 677.0f + 71.5f * 0.5f;
+    const float towerCorners[4][2] = { { x, y - 1 }, { x - 1, y }, { x, y + 1 }, { x + 1, y } };
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(outline[i].x, towerCorners[i][0]) << i;
+        EXPECT_FLOAT_EQ(outline[i].y, towerCorners[i][1]) << i;
+        EXPECT_EQ(outline[i].colour, 0xFF00FF00u);
+    }
+
+    ASSERT_FALSE(ui->MinimapObjectGeometry(&bully, &dot, outline));
+    const float bx = 861.0f + 71.5f * 0.5f, by = 677.0f - 71.5f * 0.5f;
+    const float bullyCorners[4][2] = { { bx - 2, by - 2 }, { bx - 2, by + 2 }, { bx + 2, by + 2 }, { bx + 2, by - 2 } };
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(outline[i].x, bullyCorners[i][0]) << i;
+        EXPECT_FLOAT_EQ(outline[i].y, bullyCorners[i][1]) << i;
+        EXPECT_EQ(outline[i].colour, 0xFFFFFF00u);
+    }
+}
+
+TEST_F(Minimap, WorldPointsAndClicksAgreeOnEverySide)
+{
+    for (int player : { 5000, 5001, 5002, 5003 }) {
+        App::Instance()->SetLocalPlayerId(player);
+        for (int cell : { 0, 17, 63 }) {
+            Vector3 p(float(cell) + 0.5f, 0.0f, float(63 - cell) + 0.5f);
+            ui->MinimapWorldToMap(p);
+            const float x = (p.x + p.y) * 0.5f, y = (p.x - p.y) * 0.5f;
+            // A point a little inside its cell's corner picks that cell back.
+            int column = -1, row = -1;
+            ASSERT_TRUE(ui->MinimapHitTest(x + 1.0f, y, &column, &row, false)) << player << " " << cell;
+            EXPECT_EQ(column, cell) << player;
+            EXPECT_EQ(row, 63 - cell) << player;
+        }
+    }
+}
