@@ -30,19 +30,20 @@ function(vnh_game_folders)
     target_link_libraries(vnh_all INTERFACE vnh_platform)
 endfunction()
 
-# A test program from every .cpp of a folder, its tests registered with ctest under the test settings.
+# A test program from every .cpp of a folder, with the test settings (tests/TestSettings.cpp), registered with ctest.
 function(vnh_test_program name dir)
     file(GLOB_RECURSE src CONFIGURE_DEPENDS ${dir}/*.cpp)
     if(NOT src)
         return()
     endif()
-    add_executable(${name} ${src})
+    add_executable(${name} ${src} ${CMAKE_SOURCE_DIR}/tests/TestSettings.cpp)
     target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE
         VNH_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VNH_TEST_DIR="${CMAKE_SOURCE_DIR}/tests"
         VNH_RUN_DIR="${VNH_RUN_DIR}" VNH_BUILD_DIR="${CMAKE_BINARY_DIR}")
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "VNH_BROADCAST_ADDR=127.255.255.255;VNH_MESSAGE_BOX=stderr;ALSOFT_DRIVERS=null")
+        DISCOVERY_MODE PRE_TEST)
+    # Tests read the real archive and Assets of the run folder.
+    add_dependencies(${name} vnh_run_folder)
 endfunction()
