@@ -95,7 +95,7 @@ Player::Player(u32 id, bool computer) : m_id(id), m_computer(computer)
 {
     if (!HasColour())
         return;
-    m_colour = id - kPlayerIdBase;
+    m_colour = id - kRedPlayerId;
     Values* values = Values::Instance();
     m_lives = Values::ToCount(values->Get(ValueName(m_colour, " Lives").c_str()));
     m_income = Values::ToCount(values->Get(ValueName(m_colour, " Income").c_str()));

@@ -4,6 +4,8 @@
 // The human and the computer player derive from it; the application updates every player once per turn.
 
 #include "core/Types.h"
+#include "game/ObjectType.h"
+#include "net/ReplayRecord.h"
 
 #include <string>
 #include <vector>
@@ -183,7 +185,7 @@ protected:
     void LivesLinePlace(int b, int* x, int* y) const;
 
 private:
-    bool HasColour() const { return m_id >= kPlayerIdBase && m_id < kPlayerIdBase + 4; }
+    bool HasColour() const { return m_id >= kRedPlayerId && m_id < kRedPlayerId + kColourCount; }
     void MakeCornerFlags();
     void MakeHudLines();
     void MakeBully();
@@ -199,8 +201,6 @@ private:
     bool PickedCell(float x, float z, s32* column, s32* row) const;
     void RepathTroops(u32 segment, s32 goalX, s32 goalY);
     void RemarkRoutes();
-
-    static constexpr u32 kPlayerIdBase = 5000;
 
     u32 m_id;
     u32 m_colour = 0;

@@ -34,18 +34,20 @@ Tower::Tower(float x, float y, float z, int type, u32 owner) : Unit(x, y, z, typ
 
 void Tower::Init()
 {
-    for (const TowerValues& values : kTowerValues) {
-        if (GetType() < values.firstType || GetType() >= values.firstType + kColourCount)
-            continue;
-        m_vitality = values.vitality;
-        m_range = values.range;
-        m_attackDamage = values.damage;
-        m_attackPeriod = values.attackPeriod;
-        m_speed = 0.0f;
-        m_reloadTimer = 0.0f;
-        m_ready = 0;
-        EnterCell(true);
-    }
+    const TowerValues* values = nullptr;
+    for (const TowerValues& kind : kTowerValues)
+        if (GetType() >= kind.firstType && GetType() < kind.firstType + kColourCount)
+            values = &kind;
+    if (!values)
+        return;
+    m_vitality = values->vitality;
+    m_range = values->range;
+    m_attackDamage = values->damage;
+    m_attackPeriod = values->attackPeriod;
+    m_speed = 0.0f;
+    m_reloadTimer = 0.0f;
+    m_ready = 0;
+    EnterCell(true);
 }
 
 void Tower::TakeHit(int, int damage)

@@ -5,6 +5,7 @@
 #include "game/ObjectType.h"
 #include "game/Values.h"
 #include "game/WaypointManager.h"
+#include "net/ReplayRecord.h"
 
 namespace {
 
@@ -24,8 +25,6 @@ const GraderValues kGraderValues[] = {
     { kObjectSecondGrader, 5, 1, 0.5f, 2, 0, "2nd Grader Speed" },
     { kObjectThirdGrader, 5, 2, 0.25f, 3, 1, "3rd Grader Speed" },
 };
-
-const u32 kFirstPlayerId = 5000;
 
 bool IsTroopTarget(int type)
 {
@@ -128,7 +127,7 @@ void Troop::ReachedPathEnd()
 // Red and Green troops take their lives from Blue (5001) and Yellow (5003), the others from Red and Green.
 void Troop::FinishRoute()
 {
-    const u32 firstVictim = (GetOwner() & 1u) ? kFirstPlayerId : kFirstPlayerId + 1;
+    const u32 firstVictim = (GetOwner() & 1u) ? kRedPlayerId : kRedPlayerId + 1;
     EventManager* events = EventManager::Instance();
     events->QueueEvent(new Event(Events::ReduceLife, nullptr, firstVictim));
     events->QueueEvent(new Event(Events::ReduceLife, nullptr, firstVictim + 2));

@@ -6,14 +6,13 @@
 #include "game/Troop.h"
 #include "game/Wall.h"
 #include "game/World.h"
+#include "net/ReplayRecord.h"
 #include "scene/Graphics.h"
 #include "scene/Terrain.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr u32 kFirstPlayerId = 5000;
 
 // A projectile falls with this acceleration per physics step.
 const float kProjectileGravity = -0.005f;
@@ -57,7 +56,7 @@ const std::array<GridCell, kScanOffsetCount> CellScanOffsets = BuildScanOffsets(
 
 s32 OwnerColour(u32 owner)
 {
-    return owner >= kFirstPlayerId && owner < kFirstPlayerId + kColourCount ? s32(owner - kFirstPlayerId) : -1;
+    return owner >= kRedPlayerId && owner < kRedPlayerId + kColourCount ? s32(owner - kRedPlayerId) : -1;
 }
 
 // Each colour group starts at an odd type, so a type's parity tells its team, as an id's parity tells the owner's.

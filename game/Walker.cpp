@@ -7,6 +7,7 @@
 #include "game/World.h"
 #include "scene/Terrain.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -233,8 +234,8 @@ void Walker::ApplyHitEffect(int attackerType, int damage)
 // The targets are gathered before any is hit, since a hit can take a unit out of the cell list being read.
 void Walker::SplashDamage(int radius, int, int damage)
 {
-    const int r = std::min(radius, kMaxScanRange);
-    const int count = r >= 1 ? (2 * r + 1) * (2 * r + 1) : 1;
+    const int r = std::clamp(radius, 0, kMaxScanRange);
+    const int count = (2 * r + 1) * (2 * r + 1);
     World* world = World::Instance();
     const s64 width = world->GetWidth(), height = world->GetHeight();
     std::vector<Object3D*> targets;
