@@ -31,6 +31,9 @@ struct NetworkTestAccess
         network->m_state = network->m_running ? ThreadStartUpDone : ThreadIdle;
     }
 
+    // The own key: the hash of the host name, or a joined client's player id.
+    static u32 OwnKey() { return Network::Instance()->m_ownKey; }
+
     // Moves the module's fixed ports to a block of the test's own, so that parallel test runs do not meet.
     static void UsePorts(u16 hostPort)
     {

@@ -274,6 +274,61 @@ TEST(Network, HostAndTwoClientsRunTheSameCommandsOnTheSameTurns)
     EXPECT_TRUE(host.Saw("PlayerDisconnect 5002"));
 }
 
+// A lobby client in a child process: joins after the delay, stays for the seconds given, then leaves; exits 0
+// only when it ends up with the id it expects and saw the notice given, if any. Never returns.
+[[noreturn]] void RunLobbyClient(const char* name, float delay, float stay, u32 expectedId, const char* mustSee)
+{
+    int code = 1;
+    {
+        Machine client(name);
+        client.events->QueueEvent(new Event(Events::Multiplayer, nullptr, 0));
+        client.RunUntil([&] { return client.network->IsStarted(); });
+        client.RunUntil([] { return false; }, delay);
+        client.Interface(Events::ConnectToIP, new TextEventData("127.0.0.1"));
+        if (client.RunUntil([&] { return client.Saw("ConnectedToServer 0"); })) {
+            client.RunUntil([] { return false; }, stay);
+            code = NetworkTestAccess::OwnKey() == expectedId ? 0 : 2;
+            if (mustSee && !client.Saw(mustSee))
+                code = 3;
+        }
+        client.Interface(Events::CancelNetwork);
+        client.RunUntil([&] { return !client.network->IsRunning(); }, 5.0f);
+    }
+    _exit(code);
+}
+
+Child StartLobbyClient(const char* name, float delay, float stay, u32 expectedId, const char* mustSee = nullptr)
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+        RunLobbyClient(name, delay, stay, expectedId, mustSee);
+    return { pid, -1 };
+}
+
+// Three clients join in turn; the second leaves in the lobby and the third takes its id.
+TEST(Network, LobbyLeaveRenumbersTheClientsAbove)
+{
+    // Joins about a second apart; the third looks at its id before the first leaves.
+    const Child first = StartLobbyClient("client1", 0.0f, 9.0f, 5001);
+    const Child second = StartLobbyClient("client2", 1.0f, 2.5f, 5002);
+    const Child third = StartLobbyClient("client3", 2.0f, 4.0f, 5002, "PlayerDisconnect 5002");
+    Machine host("host");
+    HostUntilJoined(host, 3);
+    EXPECT_TRUE(host.Saw("NewNetworkConnection 5001 0 client1"));
+    EXPECT_TRUE(host.Saw("NewNetworkConnection 5002 0 client2"));
+    EXPECT_TRUE(host.Saw("NewNetworkConnection 5003 0 client3"));
+    ASSERT_TRUE(host.RunUntil([&] { return host.Saw("PlayerDisconnect 5002"); }, 10.0f));
+    host.Frame();
+    for (const char* notice : { "UpdateNetConnections 5000 3 host", "UpdateNetConnections 5001 3 client1",
+                                "UpdateNetConnections 5002 3 client3" })
+        EXPECT_TRUE(host.Saw(notice)) << notice;
+    for (const Child& child : { first, second, third }) {
+        int status = 0;
+        ASSERT_TRUE(host.RunUntil([&] { return waitpid(child.pid, &status, WNOHANG) == child.pid; }, 20.0f));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "client exit " << WEXITSTATUS(status);
+    }
+}
+
 TEST(Network, ClientThatStopsAnsweringIsLaggingThenDropped)
 {
     const Child gone = StartClient("client1", true, {});
