@@ -14,6 +14,7 @@
 #include "game/World.h"
 #include "net/Network.h"
 #include "net/TurnManager.h"
+#include "scene/Graphics.h"
 #include "scene/Text.h"
 #include "scene/TextItem.h"
 #include "scene/TextureManager.h"
@@ -91,6 +92,9 @@ bool App::LoadStep(int* step)
     case 2:
         Text::Instance()->CreateSprite(DXUTGetD3DDevice());
         break;
+    case 3:
+        Graphics::Instance()->Init(DXUTGetD3DDevice());
+        break;
     case 4:
         Pathfinder::Instance();
         BidiPathfinder::Instance();
@@ -105,6 +109,9 @@ bool App::LoadStep(int* step)
     case 10:
         AddHudTexts();
         break;
+    case 11:
+        StartScene();
+        break;
     case kLastLoadStep:
         TextureManager::Instance()->LoadAll();
         if (DXUTGetD3DDevice())
@@ -118,12 +125,24 @@ bool App::LoadStep(int* step)
     return false;
 }
 
+void App::StartScene()
+{
+    Graphics::Instance()->GetCamera().SetStartView();
+    if (Graphics::Instance()->GetTerrain())
+        Graphics::Instance()->GetTerrain()->ResetCellColours();
+    World::Instance()->ClearMarks();
+    World::Instance()->RepaintCells();
+}
+
 void App::Update(float elapsedSeconds)
 {
+    Vector3 listener(Graphics::Instance()->GetCamera().GetPosition());
+    Audio::Instance()->Update(&listener);
     if (m_paused)
         return;
     ProcessManager::Instance()->UpdateProcesses(elapsedSeconds);
-    TurnManager::Instance()->Update(elapsedSeconds);
+    if (TurnManager::Instance()->Update(elapsedSeconds))
+        Graphics::Instance()->RemoveDeadObjects();
 }
 
 void App::AddHudTexts()
@@ -186,6 +205,7 @@ void App::DeleteGameModules()
     DeleteModule<Pathfinder>();
     DeleteModule<BidiPathfinder>();
     DeleteModule<AI>();
+    DeleteModule<Graphics>();
     DeleteModule<World>();
     DeleteModule<Text>();
     DeleteModule<ProcessManager>();
@@ -194,8 +214,10 @@ void App::DeleteGameModules()
 
 void App::OnLostDevice()
 {
-    if (g_gameLoaded)
-        Text::Instance()->ReleaseSprite();
+    if (!g_gameLoaded)
+        return;
+    Text::Instance()->ReleaseSprite();
+    Graphics::Instance()->OnLostDevice();
 }
 
 void App::OnResetDevice()

@@ -57,6 +57,7 @@ public:
 
 private:
     void AddHudTexts();
+    void StartScene();
     void DeletePlayers();
     void DeleteGameModules();
 };

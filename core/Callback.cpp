@@ -4,6 +4,7 @@
 
 #include "core/App.h"
 #include "core/EventManager.h"
+#include "scene/Graphics.h"
 #include "scene/Text.h"
 
 App* g_app = nullptr;
@@ -77,7 +78,7 @@ void CALLBACK OnFrameMove(IDirect3DDevice9*, double, float elapsedSeconds)
         g_app->Update(elapsedSeconds);
 }
 
-void CALLBACK OnFrameRender(IDirect3DDevice9* device, double, float)
+void CALLBACK OnFrameRender(IDirect3DDevice9* device, double, float elapsedSeconds)
 {
     HRESULT hr = device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kFrameClearColour, 1.0f, 0);
     if (FAILED(hr))
@@ -86,6 +87,10 @@ void CALLBACK OnFrameRender(IDirect3DDevice9* device, double, float)
                   true);
     if (FAILED(device->BeginScene()))
         return;
+    if (g_gameLoaded) {
+        device->SetTransform(D3DTS_VIEW, &Graphics::Instance()->GetCamera().GetViewMatrix());
+        Graphics::Instance()->Render(elapsedSeconds);
+    }
     if (g_gameLoaded)
         Text::Instance()->Render();
     hr = device->EndScene();

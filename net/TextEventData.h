@@ -15,7 +15,7 @@ public:
     {
         memset(text, 0, sizeof text);
         if (from)
-            strncpy(text, from, kTextSize - 1);
+            memcpy(text, from, strnlen(from, kTextSize - 1));
     }
 
     char text[kTextSize];

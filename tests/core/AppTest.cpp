@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/App.h"
 #include "core/Callback.h"
 #include "core/EventManager.h"
@@ -9,21 +11,28 @@
 #include "game/Pathfinder.h"
 #include "net/TurnManager.h"
 #include "tests/core/ScratchFolder.h"
-#include "tests/core/ZipBytes.h"
 
-// An application over a tiny archive in a scratch working folder.
+// An application on a real window and device, over the game's own archive and Assets, in a scratch folder.
 class AppTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ZipBytes zip;
-        zip.Add("defaultvalues.vnv", "", false);
-        WriteBytes("vnh.dll", zip.Finish());
+        const std::filesystem::path run = VNH_RUN_DIR;
+        std::filesystem::create_symlink(run / "vnh.dll", "vnh.dll");
+        std::filesystem::create_directory_symlink(run / "Assets", "Assets");
+        ASSERT_EQ(DXUTInit(false, true, true, L""), S_OK);
+        DXUTCreateWindow(L"Vornhollow");
+        ASSERT_EQ(DXUTCreateDevice(0, true, 1024, 768), S_OK);
+        BuildProjection();
         m_app = App::Instance();
     }
 
-    void TearDown() override { delete m_app; }
+    void TearDown() override
+    {
+        delete m_app;
+        DXUTShutdown();
+    }
 
     ScratchFolder m_folder;
     App* m_app = nullptr;
