@@ -169,16 +169,16 @@ void Player::MakeBully()
 {
     s32 x = 0, y = 0;
     if (BullyCell(&x, &y))
-        m_bully = dynamic_cast<Bully*>(MakeOnCell(x, y, kObjectBully + int(m_colour)));
+        m_bully = dynamic_cast<Bully*>(MakeOnCell(x, y, kObjectBully + int(m_colour), m_id));
 }
 
 // The factory's object on the cell's centre at the type's height, with its cell set.
-Object3D* Player::MakeOnCell(s32 x, s32 y, int type)
+Object3D* Player::MakeOnCell(s32 x, s32 y, int type, u32 owner)
 {
     const Terrain* terrain = Terrain::Instance();
     const float wx = terrain->CellCenter(x), wz = terrain->FlippedCellCenter(y);
     Object3D* object = nullptr;
-    Graphics::Instance()->CreateObject(wx, terrain->GetObjectHeight(wx, wz, type), wz, type, false, &object, m_id);
+    Graphics::Instance()->CreateObject(wx, terrain->GetObjectHeight(wx, wz, type), wz, type, false, &object, owner);
     if (object)
         object->SetCell(u32(x), u32(y));
     return object;

@@ -193,7 +193,7 @@ private:
     void WriteHudLines();
     void ClearSelection();
     bool BullyCell(s32* x, s32* y) const;
-    Object3D* MakeOnCell(s32 x, s32 y, int type);
+    Object3D* MakeOnCell(s32 x, s32 y, int type, u32 owner);
     void UpdateList(ObjectList& list, float dt);
     bool IsValidCommand(const Event* e, u32 type, u32 playerId) const;
     bool IsInGrid(s32 x, s32 y) const;

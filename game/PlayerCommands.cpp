@@ -107,7 +107,7 @@ bool Player::OnBuildTower(Event* e)
     if (!IsFreeForBuilding(data->x, data->y) || !InRange(type, kObjectAttackTower, kObjectWall - 1) ||
         !InBuildRadius(data->x, data->y) || !CanBuy(type, true))
         return false;
-    if (Object3D* tower = MakeOnCell(data->x, data->y, type))
+    if (Object3D* tower = MakeOnCell(data->x, data->y, type, m_id))
         m_towers.push_back(tower);
     GrowBuildRadius(data->x, data->y);
     return false;
@@ -139,10 +139,8 @@ void Player::BuildWallLine(int x0, int y0, int x1, int y1, int type, u32 owner)
         if (!CanBuy(type, true))
             return;
         if (IsFreeForBuilding(x, y) && InBuildRadius(x, y))
-            if (Object3D* wall = MakeOnCell(x, y, type)) {
-                wall->SetOwner(owner);
+            if (Object3D* wall = MakeOnCell(x, y, type, owner))
                 m_walls.push_back(wall);
-            }
         if (step == mainLength)
             break;
         if (error >= 0) {
@@ -164,7 +162,7 @@ bool Player::OnSendTroop(Event* e)
     if (!InRange(type, kObjectFirstGrader, kObjectBall - 1) || points.empty() || !IsInGrid(points[0].x, points[0].y) ||
         !CanBuy(type, true))
         return false;
-    if (Object3D* troop = MakeOnCell(points[0].x, points[0].y, type))
+    if (Object3D* troop = MakeOnCell(points[0].x, points[0].y, type, m_id))
         m_troops.push_back(troop);
     return false;
 }
