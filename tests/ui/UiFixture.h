@@ -19,7 +19,7 @@
 
 class UiFixture : public ::testing::Test
 {
-protected:
+public:
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
 
     void SetUp() override { Start(1024, 768); }
