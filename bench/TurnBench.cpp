@@ -21,6 +21,7 @@
 #include "game/ObjectType.h"
 #include "game/SendTroopData.h"
 #include "game/Unit.h"
+#include "game/UnitGraphicsLink.h"
 #include "game/Values.h"
 #include "game/WaypointManager.h"
 #include "game/World.h"
@@ -44,20 +45,6 @@ std::filesystem::path RunFolder()
         return folder;
     return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "run";
 }
-
-class UnitLink : public GraphicsLink
-{
-public:
-    bool BuildToolOn() override { return false; }
-    int WallClicks() override { return 0; }
-    bool InBuildRadius(u32, u32) override { return true; }
-    CellList WallLine(u32, u32) override { return {}; }
-    bool BullyIsAlive(const Object3D*) override { return true; }
-    Object3D* MakeUnit(float x, float y, float z, int type, u32 owner) override
-    {
-        return MakeGameUnit(x, y, z, type, owner);
-    }
-};
 
 void Dispatch(EventType type, EventData* data)
 {
@@ -166,7 +153,7 @@ struct BusyGame
     }
 
     GraphicsWorldScene scene;
-    UnitLink link;
+    UnitGraphicsLink link;
     std::vector<std::unique_ptr<Player>> players;
     u32 turn = kWarmUpTurns;
 };

@@ -12,6 +12,7 @@
 #include "game/Pathfinder.h"
 #include "game/Player.h"
 #include "game/PlayerDisplay.h"
+#include "game/UnitGraphicsLink.h"
 #include "game/Unit.h"
 #include "game/Values.h"
 #include "game/WaypointManager.h"
@@ -28,25 +29,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// The factory makes the game's units; the rest is the plain link's.
-class UnitLink : public GraphicsLink
-{
-public:
-    bool BuildToolOn() override { return false; }
-    int WallClicks() override { return 0; }
-    bool InBuildRadius(u32, u32) override { return true; }
-    CellList WallLine(u32, u32) override { return {}; }
-    bool BullyIsAlive(const Object3D* bully) override
-    {
-        const Bully* b = dynamic_cast<const Bully*>(bully);
-        return !b || b->IsAlive();
-    }
-    Object3D* MakeUnit(float x, float y, float z, int type, u32 owner) override
-    {
-        return MakeGameUnit(x, y, z, type, owner);
-    }
-};
 
 // Records the heads-up lines, the floating messages and the shown sprites.
 class RecordingDisplay : public PlayerDisplay
@@ -210,5 +192,5 @@ protected:
 
 private:
     GraphicsWorldScene m_scene;
-    UnitLink m_link;
+    UnitGraphicsLink m_link;
 };
