@@ -8,6 +8,7 @@
 #include "core/ResourceArchive.h"
 #include "game/AI.h"
 #include "game/BidiPathfinder.h"
+#include "game/Input.h"
 #include "game/Pathfinder.h"
 #include "game/Values.h"
 #include "game/WaypointManager.h"
@@ -15,6 +16,7 @@
 #include "net/Network.h"
 #include "net/TurnManager.h"
 #include "scene/Graphics.h"
+#include "scene/Physics.h"
 #include "scene/Text.h"
 #include "scene/TextItem.h"
 #include "scene/TextureManager.h"
@@ -106,6 +108,13 @@ bool App::LoadStep(int* step)
     case 6:
         WaypointManager::Instance()->Build();
         break;
+    case 7:
+        Input::Instance()->ResetViewport(DXUTGetD3DDevice());
+        break;
+    case 8:
+        Physics::Instance()->Init();
+        Physics::Instance()->SetStepScale(1.0f);
+        break;
     case 10:
         AddHudTexts();
         break;
@@ -136,10 +145,14 @@ void App::StartScene()
 
 void App::Update(float elapsedSeconds)
 {
+    Input::Instance()->Update();
     Vector3 listener(Graphics::Instance()->GetCamera().GetPosition());
     Audio::Instance()->Update(&listener);
     if (m_paused)
         return;
+    // The physics step is measured in hundredths of a second.
+    Physics::Instance()->SetStepScale(elapsedSeconds * 100.0f);
+    Physics::Instance()->Update(elapsedSeconds);
     ProcessManager::Instance()->UpdateProcesses(elapsedSeconds);
     if (TurnManager::Instance()->Update(elapsedSeconds))
         Graphics::Instance()->RemoveDeadObjects();
@@ -201,6 +214,8 @@ void App::DeletePlayers()
 
 void App::DeleteGameModules()
 {
+    DeleteModule<Physics>();
+    DeleteModule<Input>();
     DeleteModule<WaypointManager>();
     DeleteModule<Pathfinder>();
     DeleteModule<BidiPathfinder>();
@@ -222,8 +237,10 @@ void App::OnLostDevice()
 
 void App::OnResetDevice()
 {
-    if (g_gameLoaded)
-        Text::Instance()->CreateSprite(DXUTGetD3DDevice());
+    if (!g_gameLoaded)
+        return;
+    Text::Instance()->CreateSprite(DXUTGetD3DDevice());
+    Input::Instance()->ResetViewport(DXUTGetD3DDevice());
 }
 
 void App::SetLocalPlayerId(int id)

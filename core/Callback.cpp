@@ -4,6 +4,7 @@
 
 #include "core/App.h"
 #include "core/EventManager.h"
+#include "game/Input.h"
 #include "scene/Graphics.h"
 #include "scene/Text.h"
 
@@ -98,8 +99,13 @@ void CALLBACK OnFrameRender(IDirect3DDevice9* device, double, float elapsedSecon
         DXUTTrace(kTraceFile, kEndSceneTraceLine, hr, L"pd3dDevice->EndScene()", true);
 }
 
-LRESULT CALLBACK MsgProc(HWND, UINT, WPARAM, LPARAM, bool*)
+LRESULT CALLBACK MsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool*)
 {
+    if (g_gameLoaded) {
+        if (message == WM_KEYDOWN && wParam == VK_TAB)
+            Input::Instance()->ToggleEnabled();
+        Input::Instance()->HandleMessage(window, message, wParam, lParam);
+    }
     return 0;
 }
 
