@@ -39,7 +39,7 @@ public:
     // Takes ownership of path (or none): walks it from its first node, or stands. A waiting unit stops waiting.
     void SetPath(Path* path);
 
-    // Sets the speed (the console's hook); a slow in force ends with it.
+    // Sets the speed (the console's hook); a slow in force keeps halving it and ends with it restored.
     void SetSpeed(float speed);
 
     PathNode* GetCurrentNode() const { return m_currentNode; }

@@ -202,6 +202,13 @@ TEST_F(TowerTest, SlowHitHalvesTheSpeedOnceForHalfASecond)
     grader->Update(0.25f);
     EXPECT_FALSE(grader->IsSlowed());
     EXPECT_EQ(grader->GetSpeed(), speed);
+
+    // A console speed change during a slow is halved until the slow ends, then kept.
+    grader->TakeHit(kObjectSlowTower, 1);
+    grader->SetSpeed(3.0f);
+    EXPECT_EQ(grader->GetSpeed(), 1.5f);
+    grader->Update(0.5f);
+    EXPECT_EQ(grader->GetSpeed(), 3.0f);
 }
 
 TEST_F(TowerTest, SplashReachesFourTeamMatesInScanOrder)
