@@ -1,6 +1,8 @@
 // The layouts of the two game screens for the back-buffer size: the heads-up display and the in-game options.
 
+#include "core/App.h"
 #include "dxut/DXUTgui.h"
+#include "game/Player.h"
 #include "ui/UIState.h"
 
 namespace {
@@ -16,6 +18,14 @@ const int kTrackList = 67, kTrackListLeftOfCentre = 175;
 const int kChatList = 69, kChatEdit = 70, kChatFromRight = 250, kChatListY = 50, kChatEditY = 150;
 const int kRightColumnFromRight = 150;
 const int kFullScreen = 0, kSettings = 1, kBackToTitle = 9, kBackToGame = 10, kPause = 11, kHudOptions = 8;
+
+// Each player puts its heads-up line for the new width.
+void PlacePlayerHudTexts()
+{
+    for (Player* player : App::Instance()->m_players)
+        if (player)
+            player->PlaceHudText();
+}
 
 }
 
@@ -48,6 +58,7 @@ void UIState::LayoutHud()
     PlaceControl(kPause, DXUT_CONTROL_BUTTON, W - kRightColumnFromRight, 75);
     ShowControl(kPause, DXUT_CONTROL_BUTTON, false);
     m_screenSprites.PlaceGameSprites(m_backBufferWidth, m_backBufferHeight);
+    PlacePlayerHudTexts();
 }
 
 void UIState::LayoutInGameOptions()
@@ -63,4 +74,5 @@ void UIState::LayoutInGameOptions()
     ShowControl(kChatEdit, DXUT_CONTROL_EDITBOX, false);
     LayoutCommonControls();
     m_screenSprites.PlaceGameSprites(m_backBufferWidth, m_backBufferHeight);
+    PlacePlayerHudTexts();
 }

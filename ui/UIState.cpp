@@ -41,7 +41,7 @@ static const float kGameOverSeconds = 5.0f;
 static const int kFireworksBursts = 5;
 static const float kFireworksHeight = 10.0f;
 
-UIState::UIState() : m_audioLink(this), m_inputLink(this)
+UIState::UIState() : m_audioLink(this), m_inputLink(this), m_pickerLink(this)
 {
     hud.SetTexture(0, kSkinTexture);
     hud.SetCallback(OnGUIEvent);
@@ -53,6 +53,7 @@ UIState::UIState() : m_audioLink(this), m_inputLink(this)
     RegisterHandlers();
     Audio::Instance()->SetUiLink(&m_audioLink);
     InputLink::Set(&m_inputLink);
+    PickerLink::Set(&m_pickerLink);
 }
 
 UIState::~UIState()
@@ -60,6 +61,7 @@ UIState::~UIState()
     if (Audio::Exists())
         Audio::Instance()->SetUiLink(nullptr);
     InputLink::Set(nullptr);
+    PickerLink::Set(nullptr);
     for (auto& entry : m_controls)
         delete entry.second;
     m_controls.clear();

@@ -12,11 +12,13 @@
 #include "core/Math.h"
 #include "core/Singleton.h"
 #include "dxut/CDXUTDialog.h"
+#include "scene/Picker.h"
 #include "ui/MapVertex.h"
 #include "ui/Screen.h"
 #include "ui/ScreenSprites.h"
 #include "ui/UIAudioLink.h"
 #include "ui/UIInputLink.h"
+#include "ui/UIPickerLink.h"
 
 class CDXUTControl;
 class Object3D;
@@ -25,7 +27,9 @@ class UIControl;
 // The loading step the next rendered frame runs while a game loads.
 extern int g_loadStep;
 
-class UIState : public Singleton<UIState>
+// The tool modes (build tool, wall clicks and cells, flag and tree modes) are the pick handler's ToolModes,
+// so that it reads and writes the same members that other modules reach through UIState::Instance.
+class UIState : public Singleton<UIState>, public ToolModes
 {
 public:
     // Screen ids.
@@ -137,15 +141,6 @@ public:
     bool m_loading = false;
     bool m_musicOn = true;
     bool m_soundOn = true;
-    bool m_buildToolOn = false;
-    int m_wallClicks = 0;
-    int m_wallStartX = 0, m_wallStartY = 0;
-    int m_wallEndX = 0, m_wallEndY = 0;
-    int m_toolObjectType = 0;
-    bool m_selectingFlag = false;
-    bool m_placingFlag = false;
-    bool m_selectingTree = false;
-    bool m_placingTree = false;
     bool m_returnToTitle = false;
     bool m_edgeScroll = false;
     UINT m_backBufferHeight = 0;
@@ -172,6 +167,7 @@ private:
 
     UIAudioLink m_audioLink;
     UIInputLink m_inputLink;
+    UIPickerLink m_pickerLink;
     float m_inverseWorldWidth = 0.0f;    // 1 / grid width, kept from the first minimap point on
     float m_inverseWorldHeight = 0.0f;
 };

@@ -98,3 +98,34 @@ TEST_F(UIStateTest, SharedSpritesChangeOnBothGameScreens)
     ui->SetMinimapSide(5002);
     EXPECT_EQ((*hud)[1]->textureName, "minimap.png");
 }
+
+TEST_F(UIStateTest, LinksOfThePickHandlerAndTheInputModuleReachTheInterface)
+{
+    ui->SetScreen(UIState::kHudScreen);
+    ui->hud.SetLocation(10, 10);
+    ui->LayoutHud();
+
+    PickerLink::Get()->Modes().m_wallClicks = 1;
+    EXPECT_EQ(ui->m_wallClicks, 1);
+    PickerLink::Get()->SetPlacingTree(true);
+    EXPECT_FALSE(Enabled(23, DXUT_CONTROL_BUTTON));
+    EXPECT_EQ(ui->GetHintMode(), 5);
+
+    InputLink* input = InputLink::Get();
+    struct Case { float x, y; bool overButton; } cases[] = {
+        { 10.0f + 5.0f, 10.0f + 648.0f + 5.0f, true },     // Send Unit J, in dialog coordinates
+        { 5.0f, 648.0f + 5.0f, false },                     // the same point without the dialog's offset
+        { 10.0f + 930.0f, 10.0f + 470.0f, false },          // the hidden Move Tree button
+        { 10.0f + 884.0f, 10.0f + 80.0f, false },           // the hidden Pause button
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(input->ShowHelpAt(c.x, c.y), c.overButton) << c.x << "," << c.y;
+    input->SetEdgeScroll(true);
+    EXPECT_TRUE(ui->m_edgeScroll);
+    EXPECT_EQ(input->BackBufferSize().cx, 1024);
+
+    const ToolModes* modes = ui;
+    delete UIState::Instance();
+    EXPECT_NE(&PickerLink::Get()->Modes(), modes) << "the links go with the interface";
+    ui = nullptr;
+}
