@@ -41,9 +41,15 @@ function(vnh_test_program name dir)
     target_compile_definitions(${name} PRIVATE
         VNH_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VNH_TEST_DIR="${CMAKE_SOURCE_DIR}/tests"
         VNH_RUN_DIR="${VNH_RUN_DIR}" VNH_BUILD_DIR="${CMAKE_BINARY_DIR}")
+    # The X clipboard is one for the whole display: programs that use it take turns.
+    set(lock)
+    if(name IN_LIST VNH_CLIPBOARD_TEST_PROGRAMS)
+        set(lock PROPERTIES RESOURCE_LOCK clipboard)
+    endif()
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        DISCOVERY_MODE PRE_TEST)
+        DISCOVERY_MODE PRE_TEST
+        ${lock})
     # Tests read the real archive and Assets of the run folder.
     add_dependencies(${name} vnh_run_folder)
 endfunction()
