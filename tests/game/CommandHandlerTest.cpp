@@ -280,6 +280,16 @@ TEST_F(CommandHandlerTest, FlagSelectionNeedsMoneyAndTheOwnFlag)
     RestartWithMoney(kFlagMovePrice - 1);
     Pick(Events::SelectWYP, 5000, 30, 30);
     EXPECT_EQ(red->GetSelectedFlag(), nullptr);
+
+    // Selecting costs nothing; too little money for a move keeps the selection there is.
+    RestartWithMoney(kFlagMovePrice);
+    Pick(Events::SelectWYP, 5000, 30, 30);
+    ASSERT_NE(red->GetSelectedFlag(), nullptr);
+    EXPECT_EQ(red->GetMoney(), kFlagMovePrice);
+    ASSERT_TRUE(red->CanBuy(kObjectWall, true));
+    Pick(Events::SelectWYP, 5000, 6, 6);
+    EXPECT_EQ(red->GetSelectedX(), 30);
+    EXPECT_NE(red->GetSelectedFlag(), nullptr);
 }
 
 TEST_F(CommandHandlerTest, PlacingAFlagMovesTheRouteForItsPrice)
