@@ -8,6 +8,7 @@
 #include "d3dx9/D3DXSprite.h"
 #include "d3dx9/D3DXTexture.h"
 #include "framework/DXUT.h"
+#include "dxut/CD3DSettingsDlg.h"
 #include "dxut/CDXUTIMEEditBox.h"
 
 namespace {
@@ -52,7 +53,8 @@ CDXUTDialogResourceManager* DXUTGetGlobalDialogResourceManager()
     static CDXUTDialogResourceManager manager;
     // Registered on every call: a framework shutdown forgets its callbacks, and a later start needs them again.
     DXUTSetToolkitCallbacks({ ToolkitDeviceCreated, ToolkitDeviceReset, ToolkitDeviceLost, ToolkitDeviceDestroyed,
-                              CDXUTIMEEditBox::StaticMsgProc });
+                              CDXUTIMEEditBox::StaticMsgProc, CD3DSettingsDlg::StaticOnShow,
+                              CD3DSettingsDlg::StaticOnRender, CD3DSettingsDlg::StaticMsgProc });
     return &manager;
 }
 

@@ -35,7 +35,19 @@ void CountFrame(double time)
     }
 }
 
-// One frame: the times, frame move, frame render, present.
+// The settings dialog goes over the finished frame, in a scene of its own.
+void RenderSettingsDialog(float elapsed)
+{
+    DXUTState& state = GetDXUTState();
+    if (!state.showSettingsDialog || !state.toolkit.settingsDialogRender)
+        return;
+    if (FAILED(state.device->BeginScene()))
+        return;
+    state.toolkit.settingsDialogRender(state.device, elapsed);
+    state.device->EndScene();
+}
+
+// One frame: the times, frame move, frame render, the settings dialog, present.
 void RunFrame()
 {
     DXUTState& state = GetDXUTState();
@@ -56,6 +68,7 @@ void RunFrame()
         state.frameMove(state.device, time, elapsed);
     if (state.frameRender)
         state.frameRender(state.device, time, elapsed);
+    RenderSettingsDialog(elapsed);
     state.device->Present(nullptr, nullptr, nullptr, nullptr);
     CountFrame(time);
     ++state.framesRun;
@@ -140,7 +153,18 @@ int DXUTMainLoop(HACCEL)
 
 void DXUTAllowShortcutKeys(bool allowKeys) { GetDXUTState().allowShortcutKeys = allowKeys; }
 bool DXUTGetShowSettingsDialog() { return GetDXUTState().showSettingsDialog; }
-void DXUTSetShowSettingsDialog(bool show) { GetDXUTState().showSettingsDialog = show; }
+
+void DXUTSetShowSettingsDialog(bool show)
+{
+    DXUTState& state = GetDXUTState();
+    bool shown = show && !state.showSettingsDialog;
+    state.showSettingsDialog = show;
+    if (shown && state.toolkit.settingsDialogShown)
+        state.toolkit.settingsDialogShown();
+}
+
+DXUTDeviceSettings DXUTGetDeviceSettings() { return GetDXUTState().settings; }
+SIZE DXUTGetWindowedSize() { return SIZE{ GetDXUTState().windowedWidth, GetDXUTState().windowedHeight }; }
 IDirect3DDevice9* DXUTGetD3DDevice() { return GetDXUTState().device; }
 IDirect3D9* DXUTGetD3DObject() { return GetDXUTState().d3d; }
 HWND DXUTGetHWND() { return reinterpret_cast<HWND>(GetDXUTState().window); }

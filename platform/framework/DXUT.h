@@ -37,13 +37,18 @@ typedef LRESULT(CALLBACK* LPDXUTCALLBACKMSGPROC)(HWND window, UINT message, WPAR
 
 // The GUI toolkit's part in the framework: its resource manager follows the device, resource manager first
 // on create and reset and last on lost and destroy, and its input-method hook sees every message first
-// (true: consumed). Any member may be null.
+// (true: consumed). While the settings dialog is shown, it is drawn in a scene of its own after the
+// program's frame render and takes the messages in the program's place (true: consumed); it is told when
+// it is shown, to read the device's settings afresh. Any member may be null.
 struct DXUTToolkitCallbacks {
     LPDXUTCALLBACKDEVICECREATED deviceCreated;
     LPDXUTCALLBACKDEVICERESET deviceReset;
     LPDXUTCALLBACKDEVICELOST deviceLost;
     LPDXUTCALLBACKDEVICEDESTROYED deviceDestroyed;
     bool (*staticMsgProc)(UINT message, WPARAM wParam, LPARAM lParam);
+    void (*settingsDialogShown)() = nullptr;
+    void (*settingsDialogRender)(IDirect3DDevice9* device, float elapsedTime) = nullptr;
+    bool (*settingsDialogMsgProc)(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
 };
 
 // The frame rate the main loop never exceeds, whether or not the driver honours vsync.
@@ -102,9 +107,20 @@ HRESULT DXUTToggleFullScreen();
 // Keeps the Windows shortcut keys' setting; the layer has no system shortcuts to pass on.
 void DXUTAllowShortcutKeys(bool allowKeys);
 
-// The settings dialog's shown flag; the dialog itself belongs to the toolkit.
+// The settings dialog's shown flag; the dialog itself belongs to the toolkit, which hears when it is shown.
 bool DXUTGetShowSettingsDialog();
 void DXUTSetShowSettingsDialog(bool show);
+
+// Returns the settings the device was created or last reset with (zeroed without a device).
+DXUTDeviceSettings DXUTGetDeviceSettings();
+
+// Returns the window's client size in windowed mode: the current one, or the one full screen returns to.
+SIZE DXUTGetWindowedSize();
+
+// Resets the device to the windowed flag, back-buffer size and presentation interval of settings (full screen
+// takes the desktop's size whatever it asks), inside the lost and reset callbacks, before it returns.
+// E_INVALIDARG, with nothing reset, for null settings and for a window without a width or height.
+HRESULT DXUTChangeDeviceSettings(const DXUTDeviceSettings* settings);
 
 // Returns the device, or null before creation, after a failed creation and after shutdown.
 IDirect3DDevice9* DXUTGetD3DDevice();

@@ -226,16 +226,15 @@ HRESULT DXUTCreateDevice(UINT adapter, bool windowed, int width, int height,
     return hr;
 }
 
-HRESULT DXUTResetDevice(int width, int height, bool windowed)
+namespace {
+
+// Resets the device to pp, whose back buffer FitWindow may still change, inside the lost and reset callbacks.
+HRESULT ResetDeviceWith(D3DPRESENT_PARAMETERS pp)
 {
     DXUTState& state = GetDXUTState();
     if (!state.device)
         return E_FAIL;
     DXUTCallDeviceLost();
-    D3DPRESENT_PARAMETERS pp = state.settings.pp;
-    pp.Windowed = windowed ? TRUE : FALSE;
-    pp.BackBufferWidth = UINT(width);
-    pp.BackBufferHeight = UINT(height);
     FitWindow(&pp);
     HRESULT hr = state.device->Reset(&pp);
     if (FAILED(hr))
@@ -243,6 +242,30 @@ HRESULT DXUTResetDevice(int width, int height, bool windowed)
     state.settings.pp = pp;
     DescribeBackBuffer();
     return DXUTCallDeviceReset();
+}
+
+}
+
+HRESULT DXUTResetDevice(int width, int height, bool windowed)
+{
+    D3DPRESENT_PARAMETERS pp = GetDXUTState().settings.pp;
+    pp.Windowed = windowed ? TRUE : FALSE;
+    pp.BackBufferWidth = UINT(width);
+    pp.BackBufferHeight = UINT(height);
+    return ResetDeviceWith(pp);
+}
+
+HRESULT DXUTChangeDeviceSettings(const DXUTDeviceSettings* settings)
+{
+    // A window of no size would be given the drawable's size by the device and leave the settings untrue.
+    if (!settings || (settings->pp.Windowed && (settings->pp.BackBufferWidth == 0 || settings->pp.BackBufferHeight == 0)))
+        return E_INVALIDARG;
+    D3DPRESENT_PARAMETERS pp = GetDXUTState().settings.pp;
+    pp.Windowed = settings->pp.Windowed;
+    pp.BackBufferWidth = settings->pp.BackBufferWidth;
+    pp.BackBufferHeight = settings->pp.BackBufferHeight;
+    pp.PresentationInterval = settings->pp.PresentationInterval;
+    return ResetDeviceWith(pp);
 }
 
 HRESULT DXUTToggleFullScreen()

@@ -100,6 +100,13 @@ LRESULT DXUTStaticWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     if (state.toolkit.staticMsgProc && state.toolkit.staticMsgProc(message, wParam, lParam))
         return 0;
+    // The settings dialog stands in for the program while it is shown: the game must not act on clicks and
+    // keys aimed at the dialog.
+    if (state.showSettingsDialog && state.toolkit.settingsDialogMsgProc) {
+        if (state.toolkit.settingsDialogMsgProc(window, message, wParam, lParam))
+            return 0;
+        return DefaultHandling(window, message, wParam);
+    }
     if (state.msgProc) {
         bool noFurtherProcessing = false;
         LRESULT result = state.msgProc(window, message, wParam, lParam, &noFurtherProcessing);
