@@ -166,3 +166,26 @@ TEST_F(Flow, TabShowsTheChatOnlyOnTheHeadsUpDisplay)
     ui->hud.SendEvent(30, true, nullptr);
     EXPECT_FALSE(Visible(69, DXUT_CONTROL_LISTBOX));
 }
+
+TEST_F(Flow, ChatLineIsLoggedPostedAndShownInTheList)
+{
+    ui->SetScreen(UIState::kHudScreen);
+    ui->LayoutHud();
+    ui->hud.SendEvent(30, true, nullptr);
+    CDXUTEditBox* edit = static_cast<CDXUTEditBox*>(ui->GetControl(70, DXUT_CONTROL_EDITBOX));
+    edit->SetText(L"hello there");
+    Deliver(WM_CHAR, VK_RETURN);
+    EXPECT_STREQ(edit->GetText(), L"") << "the box is emptied";
+    ASSERT_EQ(ui->m_chatLog.size(), 1u);
+    EXPECT_EQ(ui->m_chatLog.back(), L"hello there");
+
+    Frame();
+    const CDXUTListBox* list = static_cast<CDXUTListBox*>(ui->GetControl(69, DXUT_CONTROL_LISTBOX));
+    ASSERT_EQ(list->GetSize(), 1) << "\"ChatText\" came back through the event manager";
+
+    ui->SetScreen(UIState::kInGameOptionsScreen);
+    ui->SetScreen(UIState::kHudScreen);
+    ui->LayoutHud();
+    EXPECT_EQ(static_cast<CDXUTListBox*>(ui->GetControl(69, DXUT_CONTROL_LISTBOX))->GetSize(), 1)
+        << "refilled from the log";
+}

@@ -2,23 +2,32 @@
 
 using UIStateTest = UiFixture;
 
+namespace {
+
+void SelectFlag(UIState* ui, bool on) { ui->SetSelectingFlag(on); }
+void PlaceFlag(UIState* ui, bool on) { ui->SetPlacingFlag(on); }
+void SelectTree(UIState* ui, bool on) { ui->SetSelectingTree(on); }
+void PlaceTree(UIState* ui, bool on) { ui->SetPlacingTree(on); }
+
+}
+
 TEST_F(UIStateTest, ModeSettersFollowTheLastModeSwitchedOn)
 {
     ui->SetScreen(UIState::kHudScreen);
-    struct Step { void (UIState::*setter)(bool); bool on; int hint; bool flagButton, treeButton; } steps[] = {
-        { &UIState::SetSelectingFlag, true, 1, false, true },
-        { &UIState::SetPlacingFlag, true, 2, false, true },
+    struct Step { void (*setter)(UIState*, bool); bool on; int hint; bool flagButton, treeButton; } steps[] = {
+        { SelectFlag, true, 1, false, true },
+        { PlaceFlag, true, 2, false, true },
         // The flag is still being placed: the button stays off and the hint stays.
-        { &UIState::SetSelectingFlag, false, 2, false, true },
-        { &UIState::SetSelectingTree, true, 4, false, false },
-        { &UIState::SetPlacingTree, true, 5, false, false },
-        { &UIState::SetPlacingFlag, false, 0, true, false },
-        { &UIState::SetSelectingTree, false, 0, true, false },
-        { &UIState::SetPlacingTree, false, 0, true, true },
+        { SelectFlag, false, 2, false, true },
+        { SelectTree, true, 4, false, false },
+        { PlaceTree, true, 5, false, false },
+        { PlaceFlag, false, 0, true, false },
+        { SelectTree, false, 0, true, false },
+        { PlaceTree, false, 0, true, true },
     };
     for (size_t i = 0; i < std::size(steps); ++i) {
         const Step& s = steps[i];
-        (ui->*s.setter)(s.on);
+        s.setter(ui, s.on);
         EXPECT_EQ(ui->GetHintMode(), s.hint) << "step " << i;
         EXPECT_EQ(Enabled(21, DXUT_CONTROL_BUTTON), s.flagButton) << "step " << i;
         EXPECT_EQ(Enabled(23, DXUT_CONTROL_BUTTON), s.treeButton) << "step " << i;
