@@ -15,30 +15,17 @@
 #include "net/TextEventData.h"
 #include "net/TurnManager.h"
 #include "ui/AddressCheck.h"
+#include "ui/ControlIds.h"
 #include "ui/UIState.h"
 
 namespace {
 
-// Control ids the handler acts on or changes.
-enum ControlId {
-    kFullScreen = 0, kSettings = 1, kSinglePlayer = 2, kMultiplayer = 3, kQuit = 4, kFirstLogo = 5,
-    kSecondLogo = 6, kTitleOptions = 7, kHudOptions = 8, kBackToTitle = 9, kBackToGame = 10, kPause = 11,
-    kMusicSwitch = 12, kSoundSwitch = 13, kSendFirst = 14, kSendSecond = 15, kSendThird = 16, kBuildAttack = 17,
-    kBuildSlow = 18, kBuildSplash = 19, kBuildWall = 20, kMoveFlag = 21, kRespawnBully = 22, kMoveTree = 23,
-    kCredits = 25, kBegin = 27, kNetworkOk = 28, kNetworkCancel = 29, kTab = 30, kServerList = 31,
-    kStatusLine = 36, kLoadingLabel = 37, kLoadingText = 38, kRecordOk = 44, kRecordCancel = 45,
-    kHostRadio = 56, kJoinRadio = 57, kJoinIPRadio = 58, kAddressBox = 59, kDontRecordRadio = 60,
-    kRecordRadio = 61, kPlaybackRadio = 62, kRecordingList = 63, kMusicSources = 64, kTrackList = 67,
-    kChatList = 69, kChatEdit = 70,
-};
 
 const int kBuildButtons[] = { kBuildAttack, kBuildSlow, kBuildSplash, kBuildWall };
 const int kLobbyRowsOfOthers[] = { 50, 51, 52 };
 const int kTeamListsOfOthers[] = { 33, 34, 35 };
 
 const int kAddressBoxX = 150, kAddressBoxY = 43, kAddressBoxWidth = 200, kAddressBoxHeight = 35;
-const int kChatFromRight = 250, kChatListY = 50, kChatEditY = 150;
-const int kMenuHalfWidth = 63, kMenuHalfHeight = 11;
 
 UIState* UI()
 {
@@ -335,8 +322,8 @@ void PlaySelectedTrack()
         }
 }
 
-// The title and menu buttons: screens, panels, full screen, settings and quitting.
-bool HandleMenu(int id)
+// Screen changes, the title panels' openers, the switches, full screen, settings, the track list and quitting.
+bool HandleScreenOrSwitch(int id)
 {
     UIState* ui = UI();
     switch (id) {
@@ -454,7 +441,7 @@ void HandlePanel(UINT nEvent, int id)
 
 void CALLBACK OnGUIEvent(UINT nEvent, int nControlID, CDXUTControl*)
 {
-    if (HandleMenu(nControlID))
+    if (HandleScreenOrSwitch(nControlID))
         return;
     if (kSendFirst <= nControlID && nControlID <= kMoveTree) {
         if (CommandsAllowed())

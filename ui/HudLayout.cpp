@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "dxut/DXUTgui.h"
 #include "game/Player.h"
+#include "ui/ControlIds.h"
 #include "ui/UIState.h"
 
 namespace {
@@ -12,12 +13,9 @@ struct CommandPlace { int id; int x; };
 const CommandPlace kCommandRow[] = {
     { 14, 0 }, { 15, 90 }, { 16, 180 }, { 20, 270 }, { 17, 360 }, { 18, 450 }, { 19, 540 }, { 21, 630 }, { 22, 720 },
 };
-const int kCommandRowFromBottom = 120;
-const int kMoveTree = 23, kMoveTreeFromRight = 100, kMoveTreeFromBottom = 300;
-const int kTrackList = 67, kTrackListLeftOfCentre = 175;
-const int kChatList = 69, kChatEdit = 70, kChatFromRight = 250, kChatListY = 50, kChatEditY = 150;
+const int kMoveTreeFromRight = 100, kMoveTreeFromBottom = 300;
+const int kTrackListLeftOfCentre = 175;
 const int kRightColumnFromRight = 150;
-const int kFullScreen = 0, kSettings = 1, kBackToTitle = 9, kBackToGame = 10, kPause = 11, kHudOptions = 8;
 
 // Each player puts its heads-up line for the new width.
 void PlacePlayerHudTexts()

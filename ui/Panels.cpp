@@ -2,18 +2,16 @@
 
 #include "audio/Audio.h"
 #include "dxut/DXUTgui.h"
+#include "ui/ControlIds.h"
 #include "ui/UIState.h"
 
 namespace {
 
-const int kServerList = 31, kStatusLine = 36, kNetworkOk = 28, kNetworkCancel = 29, kAddressBox = 59;
-const int kJoinRadio = 57, kRecordRadio = 61, kRecordingList = 63, kRecordOk = 44, kRecordCancel = 45;
 const int kMultiplayerStatics[] = { 36, 41, 42, 43 };
 const int kMultiplayerRadios[] = { 56, 57, 58 };
 const int kRecordStatics[] = { 46, 47, 48 };
 const int kRecordRadios[] = { 60, 61, 62 };
-const int kFirstLobbyName = 49, kFirstTeamList = 32, kLobbyRows = 4;
-const int kChatList = 69, kTrackList = 67;
+const int kLobbyRows = 4;
 
 // Checks a radio button as the program, clearing its group; unchecking leaves the group alone.
 void SetRadio(UIState* ui, int id, bool checked)

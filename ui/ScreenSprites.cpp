@@ -4,6 +4,7 @@
 #include "framework/DXUT.h"
 #include "framework/DXUTMisc.h"
 #include "scene/TextureManager.h"
+#include "ui/ControlIds.h"
 
 // The screens that show the title image, and the two game screens that share their sprites.
 static const std::initializer_list<int> kTitleScreens = { 2, 4, 6, 8 };
@@ -15,7 +16,6 @@ struct IconPlace { int number; int fromRight; float y; };
 static const IconPlace kIconPlaces[] = { { 1, 475, 3 }, { 2, 300, 3 }, { 3, 475, 18 }, { 4, 300, 18 } };
 static const char* const kIconKinds[] = { "connectedp", "lagp", "disconnectedp" };
 
-static const int kMinimapInset = 180;
 
 // The logo splashes, each centred on its own screen.
 struct Logo { const char* name; int screen; };

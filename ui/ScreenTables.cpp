@@ -1,6 +1,7 @@
 // The control table, the screen table and the help texts, and showing a screen from them.
 
 #include "dxut/DXUTgui.h"
+#include "ui/ControlIds.h"
 #include "ui/UIButton.h"
 #include "ui/UICheckBox.h"
 #include "ui/UIComboBox.h"
@@ -13,8 +14,6 @@
 // Skin elements of the buttons: the menu button, and the command buttons' lit and dim cells.
 static const int kMenuLit = 0, kMenuDim = 1;
 static const int kNoKey = 0, kEnterKey = 13, kSpaceKey = 32, kPauseKey = 19;
-// The command buttons stand in a row this far above the bottom edge.
-static const int kCommandRowFromBottom = 120;
 static const int kCommandSize = 80;
 static const int kMenuWidth = 125, kMenuHeight = 22;
 

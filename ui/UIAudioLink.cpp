@@ -1,13 +1,13 @@
 #include "ui/UIAudioLink.h"
 
 #include "dxut/CDXUTComboBox.h"
+#include "ui/ControlIds.h"
 #include "ui/UIState.h"
 
-static const int kTrackListId = 67;
 
 static CDXUTComboBox* TrackList(UIState* ui)
 {
-    return static_cast<CDXUTComboBox*>(ui->GetControl(kTrackListId, DXUT_CONTROL_COMBOBOX));
+    return static_cast<CDXUTComboBox*>(ui->GetControl(kTrackList, DXUT_CONTROL_COMBOBOX));
 }
 
 bool UIAudioLink::IsSoundOn() const

@@ -2,9 +2,9 @@
 
 #include "audio/Audio.h"
 #include "dxut/CDXUTComboBox.h"
+#include "ui/ControlIds.h"
 #include "ui/UIState.h"
 
-static const int kTrackListId = 67;
 
 bool UIInputLink::ShowHelpAt(float x, float y)
 {
@@ -33,7 +33,7 @@ SIZE UIInputLink::BackBufferSize()
 
 bool UIInputLink::SelectedTrack(std::wstring* name)
 {
-    CDXUTComboBox* list = static_cast<CDXUTComboBox*>(m_ui->GetControl(kTrackListId, DXUT_CONTROL_COMBOBOX));
+    CDXUTComboBox* list = static_cast<CDXUTComboBox*>(m_ui->GetControl(kTrackList, DXUT_CONTROL_COMBOBOX));
     if (!list || !list->GetVisible() || list->GetNumItems() == 0 || !list->GetSelectedItem())
         return false;
     *name = list->GetSelectedItem()->strText;
@@ -42,7 +42,7 @@ bool UIInputLink::SelectedTrack(std::wstring* name)
 
 void UIInputLink::SelectTrack(const std::wstring& name)
 {
-    if (CDXUTComboBox* list = static_cast<CDXUTComboBox*>(m_ui->GetControl(kTrackListId, DXUT_CONTROL_COMBOBOX)))
+    if (CDXUTComboBox* list = static_cast<CDXUTComboBox*>(m_ui->GetControl(kTrackList, DXUT_CONTROL_COMBOBOX)))
         list->SetSelectedByText(name.c_str());
 }
 

@@ -15,6 +15,7 @@
 #include "scene/Graphics.h"
 #include "scene/Terrain.h"
 #include "scene/Text.h"
+#include "ui/ControlIds.h"
 #include "ui/GuiEvents.h"
 #include "ui/UIControl.h"
 
@@ -23,15 +24,10 @@ int g_loadStep = 0;
 // The toolkit's skin, under the name the file carries on disk.
 static const WCHAR* const kSkinTexture = L"Assets\\UI\\DXUTControls.dds";
 static const int kDialogSize = 300;
-// Half a menu button: the title dialog is centred on the back buffer by its first column of buttons.
-static const int kMenuHalfWidth = 63, kMenuHalfHeight = 11;
 static const int kGameDialogOrigin = 10;
 // Loading frames draw the dialog as if this much time had passed, whatever the real frame time.
 static const float kLoadingFrameSeconds = 0.1f;
-static const int kBackToTitleEvent = 9;
 
-static const int kLoadingLabelId = 37, kLoadingTextId = 38, kChatListId = 69, kChatEditId = 70;
-static const int kMoveFlagId = 21, kMoveTreeId = 23;
 static const int kNoToolHint = 0, kSelectFlagHint = 1, kPlaceFlagHint = 2, kBuildHint = 3, kSelectTreeHint = 4,
                  kPlaceTreeHint = 5;
 
@@ -84,7 +80,7 @@ void UIState::Render(float elapsedSeconds)
         return;
     }
     if (m_returnToTitle) {
-        hud.SendEvent(kBackToTitleEvent, true, nullptr);
+        hud.SendEvent(kBackToTitle, true, nullptr);
         return;
     }
     m_screenSprites.Render(m_currentScreen.id);
@@ -102,7 +98,7 @@ void UIState::FinishLoading()
 
 void UIState::SetLoadingText(const wchar_t* text)
 {
-    if (CDXUTStatic* line = static_cast<CDXUTStatic*>(GetControl(kLoadingTextId, DXUT_CONTROL_STATIC)))
+    if (CDXUTStatic* line = static_cast<CDXUTStatic*>(GetControl(kLoadingText, DXUT_CONTROL_STATIC)))
         line->SetText(text);
 }
 
@@ -169,22 +165,22 @@ void UIState::SetFlagOrTreeMode(bool& mode, bool on, const bool& partner, int bu
 
 void UIState::SetSelectingFlag(bool on)
 {
-    SetFlagOrTreeMode(m_selectingFlag, on, m_placingFlag, kMoveFlagId, kSelectFlagHint);
+    SetFlagOrTreeMode(m_selectingFlag, on, m_placingFlag, kMoveFlag, kSelectFlagHint);
 }
 
 void UIState::SetPlacingFlag(bool on)
 {
-    SetFlagOrTreeMode(m_placingFlag, on, m_selectingFlag, kMoveFlagId, kPlaceFlagHint);
+    SetFlagOrTreeMode(m_placingFlag, on, m_selectingFlag, kMoveFlag, kPlaceFlagHint);
 }
 
 void UIState::SetSelectingTree(bool on)
 {
-    SetFlagOrTreeMode(m_selectingTree, on, m_placingTree, kMoveTreeId, kSelectTreeHint);
+    SetFlagOrTreeMode(m_selectingTree, on, m_placingTree, kMoveTree, kSelectTreeHint);
 }
 
 void UIState::SetPlacingTree(bool on)
 {
-    SetFlagOrTreeMode(m_placingTree, on, m_selectingTree, kMoveTreeId, kPlaceTreeHint);
+    SetFlagOrTreeMode(m_placingTree, on, m_selectingTree, kMoveTree, kPlaceTreeHint);
 }
 
 void UIState::OnLostDevice()
@@ -225,7 +221,7 @@ bool UIState::OnChatText(Event* e)
     const int screen = GetCurrentScreenId();
     if (!data || (screen != kLobbyScreen && screen != kHudScreen))
         return true;
-    if (CDXUTListBox* list = static_cast<CDXUTListBox*>(GetControl(kChatListId, DXUT_CONTROL_LISTBOX))) {
+    if (CDXUTListBox* list = static_cast<CDXUTListBox*>(GetControl(kChatList, DXUT_CONTROL_LISTBOX))) {
         list->AddItem(CStrToWide(data->text).c_str(), nullptr);
         list->SelectItem(list->GetSize() - 1);
     }
