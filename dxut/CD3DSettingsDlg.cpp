@@ -54,6 +54,13 @@ bool HasVSync(const DXUTDeviceSettings& settings)
     return settings.pp.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE;
 }
 
+// Whether two settings give the same back buffer and presentation: the only parts the dialog changes.
+bool SameDisplay(const DXUTDeviceSettings& a, const DXUTDeviceSettings& b)
+{
+    return a.pp.Windowed == b.pp.Windowed && a.pp.BackBufferWidth == b.pp.BackBufferWidth &&
+           a.pp.BackBufferHeight == b.pp.BackBufferHeight && HasVSync(a) == HasVSync(b);
+}
+
 SIZE DesktopSize(IDirect3D9* d3d)
 {
     D3DDISPLAYMODE mode = {};
@@ -93,12 +100,12 @@ CD3DSettingsDlg::CD3DSettingsDlg()
 
 void CD3DSettingsDlg::OnShow()
 {
-    const DXUTDeviceSettings settings = DXUTGetDeviceSettings();
-    const bool windowed = settings.pp.Windowed != FALSE;
+    m_shownSettings = DXUTGetDeviceSettings();
+    const bool windowed = m_shownSettings.pp.Windowed != FALSE;
     m_windowedSize = DXUTGetWindowedSize();
     m_desktopSize = DesktopSize(DXUTGetD3DObject());
     FillResolutions();
-    AddControls(windowed, HasVSync(settings));
+    AddControls(windowed, HasVSync(m_shownSettings));
     ShowResolutionFor(windowed);
     CentreOnBackBuffer();
     CDXUTDialog::s_fTimeRefresh = DXUTGetTime();
@@ -148,9 +155,14 @@ void CD3DSettingsDlg::AddControls(bool windowed, bool vsync)
                        VK_ESCAPE, kCancelLit, kCancelDim);
 }
 
+CDXUTComboBox* CD3DSettingsDlg::ResolutionBox()
+{
+    return static_cast<CDXUTComboBox*>(m_Dialog.GetControl(kResolution, DXUT_CONTROL_COMBOBOX));
+}
+
 void CD3DSettingsDlg::ShowResolutionFor(bool windowed)
 {
-    CDXUTComboBox* resolution = static_cast<CDXUTComboBox*>(m_Dialog.GetControl(kResolution, DXUT_CONTROL_COMBOBOX));
+    CDXUTComboBox* resolution = ResolutionBox();
     if (!resolution)
         return;
     const SIZE shown = windowed ? m_windowedSize : m_desktopSize;
@@ -174,6 +186,9 @@ void CD3DSettingsDlg::CentreOnBackBuffer()
 
 HRESULT CD3DSettingsDlg::OnRender(float fElapsedTime)
 {
+    // Alt+Enter or the program may have reset the device under the dialog: what it shows would be stale.
+    if (!SameDisplay(m_shownSettings, DXUTGetDeviceSettings()))
+        OnShow();
     CentreOnBackBuffer();
     return m_Dialog.OnRender(fElapsedTime);
 }
@@ -201,7 +216,7 @@ void CD3DSettingsDlg::Apply()
     DXUTDeviceSettings chosen = current;
     const bool windowed = WindowedChosen();
     chosen.pp.Windowed = windowed ? TRUE : FALSE;
-    CDXUTComboBox* resolution = static_cast<CDXUTComboBox*>(m_Dialog.GetControl(kResolution, DXUT_CONTROL_COMBOBOX));
+    CDXUTComboBox* resolution = ResolutionBox();
     const SIZE* size = resolution ? static_cast<const SIZE*>(resolution->GetSelectedData()) : nullptr;
     if (windowed && size) {
         chosen.pp.BackBufferWidth = UINT(size->cx);
@@ -213,10 +228,6 @@ void CD3DSettingsDlg::Apply()
         chosen.pp.PresentationInterval = vsync->GetChecked() ? D3DPRESENT_INTERVAL_ONE : D3DPRESENT_INTERVAL_IMMEDIATE;
 
     // A reset costs the program all its default-pool resources: only a real change is worth one.
-    const bool changed = chosen.pp.Windowed != current.pp.Windowed ||
-                         (windowed && (chosen.pp.BackBufferWidth != current.pp.BackBufferWidth ||
-                                       chosen.pp.BackBufferHeight != current.pp.BackBufferHeight)) ||
-                         chosen.pp.PresentationInterval != current.pp.PresentationInterval;
-    if (changed)
+    if (!SameDisplay(chosen, current))
         DXUTChangeDeviceSettings(&chosen);
 }

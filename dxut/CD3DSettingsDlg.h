@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dxut/CDXUTDialog.h"
+#include "framework/DXUT.h"
 
 class CD3DSettingsDlg
 {
@@ -62,11 +63,13 @@ private:
     // window's otherwise.
     void ShowResolutionFor(bool windowed);
     bool WindowedChosen();
+    CDXUTComboBox* ResolutionBox();
     void CentreOnBackBuffer();
     // Hides the dialog, then resets the device when a choice differs from the device's settings.
     void Apply();
 
     CDXUTDialog m_Dialog;
+    DXUTDeviceSettings m_shownSettings = {};   // the device's settings when the controls were built
     std::vector<SIZE> m_resolutions;
     SIZE m_windowedSize = { 0, 0 };
     SIZE m_desktopSize = { 0, 0 };

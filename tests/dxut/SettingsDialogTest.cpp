@@ -213,10 +213,11 @@ TEST_F(SettingsDialog, ShowingReadsTheDevicesSettings)
     }
     EXPECT_TRUE(Resolution()->ContainsItem(L"800 x 600"));
 
-    // Shown again in full screen, it says so, and the size is the desktop's, not to be chosen.
-    DXUTSetShowSettingsDialog(false);
-    ASSERT_EQ(DXUTToggleFullScreen(), S_OK);
-    DXUTSetShowSettingsDialog(true);
+    // Alt+Enter goes to full screen under the open dialog; by the next frame it says so, and the size is the
+    // desktop's, not to be chosen.
+    Send(WM_SYSKEYDOWN, VK_RETURN);
+    ASSERT_FALSE(DXUTIsWindowed());
+    RunFrame();
     EXPECT_FALSE(Windowed()->GetChecked());
     EXPECT_TRUE(FullScreen()->GetChecked());
     EXPECT_FALSE(Resolution()->GetEnabled());
