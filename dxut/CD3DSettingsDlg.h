@@ -12,6 +12,7 @@
 class CD3DSettingsDlg
 {
 public:
+    // The ids of the dialog's controls.
     enum ControlId {
         kTitle = 1,
         kDisplayLabel,
@@ -27,6 +28,7 @@ public:
     // The radio-button group of windowed and full screen.
     static const UINT kDisplayGroup = 1;
 
+    // The dialog's size in pixels; it stands centred on the back buffer.
     static const int kWidth = 360;
     static const int kHeight = 230;
 
