@@ -8,7 +8,10 @@
 #include "core/ResourceArchive.h"
 #include "game/AI.h"
 #include "game/BidiPathfinder.h"
+#include "game/AIPlayer.h"
+#include "game/HumanPlayer.h"
 #include "game/Input.h"
+#include "game/PlayerConsole.h"
 #include "game/Pathfinder.h"
 #include "game/Values.h"
 #include "game/WaypointManager.h"
@@ -119,6 +122,7 @@ bool App::LoadStep(int* step)
         AddHudTexts();
         break;
     case 11:
+        CreatePlayers();
         StartScene();
         break;
     case kLastLoadStep:
@@ -134,13 +138,41 @@ bool App::LoadStep(int* step)
     return false;
 }
 
+void App::AddPlayer(Player* player)
+{
+    player->RegisterHandlers();
+    m_players.push_back(player);
+}
+
+void App::CreatePlayers()
+{
+    if (m_playerCount == 1) {
+        AddPlayer(new HumanPlayer(kFirstPlayerId, false));
+        m_localPlayer = m_players.front();
+        SetLocalPlayerId(kFirstPlayerId);
+        m_playerCount = 2;
+        for (int id = kFirstPlayerId + 1; id < kFirstPlayerId + m_playerCount; ++id)
+            AddPlayer(new AIPlayer(id, true));
+    } else if (m_playerCount > 1 && Network::Instance()->IsRunning()) {
+        for (int id = kFirstPlayerId; id < kFirstPlayerId + m_playerCount; ++id)
+            AddPlayer(new HumanPlayer(id, false));
+        m_localPlayer = m_players[m_localPlayerId - kFirstPlayerId];
+    }
+    m_console = std::make_unique<PlayerConsole>(m_players, m_localPlayerId);
+    Values::Instance()->SetPlayers(m_console.get());
+}
+
 void App::StartScene()
 {
     Graphics::Instance()->GetCamera().SetStartView();
     if (Graphics::Instance()->GetTerrain())
         Graphics::Instance()->GetTerrain()->ResetCellColours();
     World::Instance()->ClearMarks();
+    for (size_t i = 0; i < m_players.size(); ++i)
+        MarkPathCells(u32(i));
     World::Instance()->RepaintCells();
+    for (Player* player : m_players)
+        player->UpdateHud(0.0f, TurnManager::Instance()->GetCurrentTurn());
 }
 
 void App::Update(float elapsedSeconds)
@@ -154,8 +186,22 @@ void App::Update(float elapsedSeconds)
     Physics::Instance()->SetStepScale(elapsedSeconds * 100.0f);
     Physics::Instance()->Update(elapsedSeconds);
     ProcessManager::Instance()->UpdateProcesses(elapsedSeconds);
-    if (TurnManager::Instance()->Update(elapsedSeconds))
-        Graphics::Instance()->RemoveDeadObjects();
+    if (!TurnManager::Instance()->Update(elapsedSeconds))
+        return;
+    // Every machine, and a played-back game, moves its units by the same step in a turn: the turn's
+    // length, never the time of the frame in which the turn happened to run.
+    const u32 turn = TurnManager::Instance()->GetCurrentTurn();
+    for (Player* player : m_players)
+        player->Update(TurnManager::kTurnLength, turn);
+    for (Player* player : m_players)
+        player->PruneDead();
+    Graphics::Instance()->RemoveDeadObjects();
+}
+
+void App::PlacePlayerHudTexts()
+{
+    for (Player* player : m_players)
+        player->PlaceHudText();
 }
 
 void App::AddHudTexts()
@@ -207,6 +253,11 @@ void App::Shutdown()
 
 void App::DeletePlayers()
 {
+    if (Values::Exists())
+        Values::Instance()->SetPlayers(nullptr);
+    m_console.reset();
+    for (Player* player : m_players)
+        delete player;
     m_players.clear();
     m_playerCount = 0;
     m_localPlayer = nullptr;

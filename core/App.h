@@ -2,11 +2,13 @@
 // The application object: creates the game's modules, loads a game in thirteen steps over thirteen frames,
 // advances it every frame, pauses it, and deletes the per-game modules when the game ends.
 
+#include <memory>
 #include <vector>
 
 #include "core/Singleton.h"
 
 class Player;
+class PlayerConsole;
 
 // The local player's id before the interface or the network assigns one: the single-player human.
 const int kFirstPlayerId = 5000;
@@ -44,6 +46,9 @@ public:
     int GetLocalPlayerId() const { return m_localPlayerId; }
     void SetLocalPlayerId(int id);
 
+    // Places every player's heads-up lines for the current screen layout.
+    void PlacePlayerHudTexts();
+
     // Lobby joins and leaves.
     void IncPlayerCount() { ++m_playerCount; }
     void DecPlayerCount() { --m_playerCount; }
@@ -56,7 +61,11 @@ public:
     std::vector<Player*> m_players;   // index = id - 5000; owned
 
 private:
+    std::unique_ptr<PlayerConsole> m_console;   // the "~" console's view of m_players
+
     void AddHudTexts();
+    void AddPlayer(Player* player);
+    void CreatePlayers();
     void StartScene();
     void DeletePlayers();
     void DeleteGameModules();

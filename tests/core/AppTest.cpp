@@ -9,6 +9,7 @@
 #include "core/ResourceArchive.h"
 #include "game/AI.h"
 #include "game/Pathfinder.h"
+#include "game/Player.h"
 #include "net/TurnManager.h"
 #include "tests/core/ScratchFolder.h"
 
@@ -26,11 +27,13 @@ protected:
         ASSERT_EQ(DXUTCreateDevice(0, true, 1024, 768), S_OK);
         BuildProjection();
         m_app = App::Instance();
+        g_app = m_app;
     }
 
     void TearDown() override
     {
         delete m_app;
+        g_app = nullptr;
         DXUTShutdown();
     }
 
@@ -72,6 +75,30 @@ TEST_F(AppTest, ShutdownDeletesTheGameModulesAndMakesNoneItNeverHad)
     m_app->Shutdown();
     EXPECT_FALSE(ProcessManager::Exists());
     EXPECT_TRUE(EventManager::Exists());
+}
+
+TEST_F(AppTest, SinglePlayerGameHasTheHumanAndTheComputerAndRunsTurns)
+{
+    int step = 0;
+    while (!m_app->LoadStep(&step)) {
+    }
+    ASSERT_EQ(m_app->m_players.size(), 2u);
+    EXPECT_EQ(m_app->m_playerCount, 2);
+    EXPECT_EQ(m_app->m_players[0]->GetId(), 5000u);
+    EXPECT_EQ(m_app->m_players[1]->GetId(), 5001u);
+    EXPECT_EQ(m_app->m_localPlayer, m_app->m_players[0]);
+
+    const u32 firstTurn = TurnManager::Instance()->GetCurrentTurn();
+    for (int frame = 0; frame < 20; ++frame)
+        OnFrameMove(DXUTGetD3DDevice(), 0.0, 0.05f);
+    EXPECT_GT(TurnManager::Instance()->GetCurrentTurn(), firstTurn);
+
+    m_app->Pause();
+    const u32 pausedTurn = TurnManager::Instance()->GetCurrentTurn();
+    for (int frame = 0; frame < 5; ++frame)
+        OnFrameMove(DXUTGetD3DDevice(), 0.0, 0.05f);
+    EXPECT_EQ(TurnManager::Instance()->GetCurrentTurn(), pausedTurn);
+    m_app->Unpause();
 }
 
 TEST_F(AppTest, LocalPlayerIdStartsAtTheSinglePlayerHuman)
