@@ -73,6 +73,7 @@ struct BusyScene
         graphics->GetCamera().Update();
         device->SetTransform(D3DTS_VIEW, &graphics->GetCamera().GetViewMatrix());
         ready = World::Instance()->LoadMap(2);
+        graphics->FillQuadTrees();   // the map's objects, as the game's last loading step files them
         PlaceUnits(graphics);
     }
 

@@ -5,6 +5,7 @@
 #include "core/App.h"
 #include "core/Callback.h"
 #include "scene/CameraLink.h"
+#include "scene/Object3D.h"
 #include "scene/Terrain.h"
 
 namespace {
@@ -235,4 +236,12 @@ bool Camera::SphereInFrustum(float x, float y, float z, float radius) const
             return false;
     }
     return true;
+}
+
+bool Camera::IsCulled(const Object3D* object) const
+{
+    if (!IsValidPointer(object))
+        return true;
+    const PhysicsBody& body = object->GetBody();
+    return !SphereInFrustum(body.position.x, body.position.y, body.position.z, body.radius);
 }

@@ -7,6 +7,8 @@
 #include "core/Types.h"
 #include "d3dx9/D3DXMath.h"
 
+class Object3D;
+
 class Camera
 {
 public:
@@ -55,6 +57,9 @@ public:
 
     // False when the sphere lies wholly outside one frustum plane; true inside or crossing.
     bool SphereInFrustum(float x, float y, float z, float radius) const;
+
+    // True when the object is missing or the sphere of its body position and radius lies outside the frustum.
+    bool IsCulled(const Object3D* object) const;
 
     float m_moveStep = 0.5f;     // world units per move
     float m_rotateStep = 0.5f;   // degrees per tilt

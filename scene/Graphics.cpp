@@ -66,6 +66,8 @@ Graphics::~Graphics()
         delete m_terrain;
     if (RenderState::Exists())
         delete RenderState::Instance();
+    m_dynamicTree.Clear();
+    m_staticTree.Clear();
     if (m_testTeapot)
         m_testTeapot->Release();
     if (m_testBox)
@@ -91,8 +93,27 @@ void Graphics::Init(IDirect3DDevice9* device)
     m_terrain->Init(kHeightMapFile, 1.0f, device);
     WorldScene::Set(&m_worldScene);
     LoadModels();
+    InitQuadTrees();
     LoadToonTexture();
     InitShaders();
+}
+
+void Graphics::InitQuadTrees()
+{
+    const float half = float(m_terrain->nCellsPerSide) * m_terrain->fCellSize * 0.5f;
+    m_dynamicTree.Init(half, half, half, QuadTree::kDepth);
+    m_staticTree.Init(half, half, half, QuadTree::kDepth);
+}
+
+// Movable objects are left to the dynamic tree, which files them again every pass: in the static tree as well
+// they would be gathered, drawn and animated twice (the players' bullies exist by this step).
+void Graphics::FillQuadTrees()
+{
+    for (Object3D* object : m_renderSet) {
+        const PhysicsBody& body = object->GetBody();
+        QuadTree& tree = body.immovable ? m_staticTree : m_dynamicTree;
+        tree.Insert(object, body.position.x, body.position.z, body.radius);
+    }
 }
 
 void Graphics::LoadToonTexture()
@@ -184,8 +205,11 @@ void Graphics::Render(float dt)
         return;
     m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kSkyColour, 1.0f, 0);
     m_terrain->Render(m_device);
+    m_dynamicTree.Rebuild();
+    m_dynamicTree.Collide();
     ObjectSet frameSet;
-    GatherVisibleObjects(frameSet);
+    m_staticTree.Gather(frameSet);
+    m_dynamicTree.Gather(frameSet);
     GatherPathObjects(frameSet);
     RenderObjects(frameSet, dt, 0);
     if (m_outlineShader) {
@@ -199,16 +223,6 @@ void Graphics::Render(float dt)
     RenderPlacement();
 }
 
-// Stands in for the quadtrees' gathering: the render set's objects whose spheres the camera sees.
-void Graphics::GatherVisibleObjects(ObjectSet& frameSet)
-{
-    for (Object3D* object : m_renderSet) {
-        const PhysicsBody& body = object->GetBody();
-        if (m_camera.SphereInFrustum(body.position.x, body.position.y, body.position.z, body.radius))
-            frameSet.insert(frameSet.end(), object);
-    }
-}
-
 void Graphics::GatherPathObjects(ObjectSet& frameSet)
 {
     if (!App::Exists() || !WaypointManager::Exists())
@@ -219,11 +233,9 @@ void Graphics::GatherPathObjects(ObjectSet& frameSet)
         for (const Waypoint& segment : routes[colour]) {
             if (!segment.path)
                 continue;
-            for (Object3D* object : segment.path->GetObjects()) {
-                const PhysicsBody& body = object->GetBody();
-                if (m_camera.SphereInFrustum(body.position.x, body.position.y, body.position.z, body.radius))
+            for (Object3D* object : segment.path->GetObjects())
+                if (!m_camera.IsCulled(object))
                     frameSet.insert(object);
-            }
         }
     }
 }
@@ -379,6 +391,8 @@ void Graphics::RemoveDeadObjects()
             continue;
         }
         it = m_renderSet.erase(it);
+        m_staticTree.Remove(object);
+        m_dynamicTree.Remove(object);
         ForgetTarget(object);
         delete object;
     }
@@ -394,6 +408,8 @@ void Graphics::ForgetTarget(const Object3D* dead)
 
 void Graphics::AddObject(Object3D* object)
 {
+    const PhysicsBody& body = object->GetBody();
+    m_dynamicTree.Insert(object, body.position.x, body.position.z, body.radius);
     m_renderSet.insert(object);
 }
 

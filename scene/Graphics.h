@@ -1,7 +1,8 @@
 #pragma once
 // The scene renderer: the terrain, the 48 models and the object factory, the render set of scene objects, the
-// camera, the toon and outline vertex shaders, and the outlines that show where the player is about to build.
-// It draws the scene once per rendered frame and deletes the objects that died once per executed turn.
+// camera, a static and a dynamic quadtree, the toon and outline vertex shaders, and the outlines that show where
+// the player is about to build. It draws the scene once per rendered frame and deletes the objects that died
+// once per executed turn.
 
 #include <set>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "scene/Camera.h"
 #include "scene/GraphicsLink.h"
 #include "scene/GraphicsWorldScene.h"
+#include "scene/QuadTree.h"
 #include "scene/Terrain.h"
 
 class EdgeMesh;
@@ -41,20 +43,28 @@ public:
     static constexpr D3DCOLOR kFreeCellColour = 0xFF00FF00;
     static constexpr D3DCOLOR kBlockedCellColour = 0xFFFF0000;
 
-    // Deletes the objects, the models and the terrain, releases the shaders and the toon texture.
+    // Deletes the objects, the models and the terrain, empties both quadtrees, releases the shaders and the toon
+    // texture.
     ~Graphics() override;
 
-    // Load step 3: terrain, models, toon texture and shaders on device; the world grid's scene is installed.
+    // Load step 3: terrain, models, both quadtrees' nodes over the terrain, toon texture and shaders on device;
+    // the world grid's scene is installed.
     void Init(IDirect3DDevice9* device);
 
-    // The scene pass: sky, terrain, the visible objects shaded and outlined, and the placement outlines.
-    // Nothing without a device.
+    // Load step 11, once the map objects exist: the objects that never move go into the static quadtree, every
+    // other object into the dynamic one.
+    void FillQuadTrees();
+
+    // The scene pass: sky, terrain, the collision pass, the visible objects of both quadtrees and the route
+    // flags shaded and outlined, and the placement outlines. Nothing without a device.
     void Render(float dt);
 
-    // Deletes every object of the render set that is no longer alive, and forgets it as a projectile's target.
+    // Deletes every object of the render set that is no longer alive, takes it out of both quadtrees and forgets
+    // it as a projectile's target.
     void RemoveDeadObjects();
 
-    // Files a new object in the render set after those of its type; the render set owns it from now on.
+    // Files a new object in the dynamic quadtree and in the render set after those of its type; the render set
+    // owns it from now on.
     void AddObject(Object3D* object);
 
     // The range of render-set objects of the type; nothing unless both outputs are given.
@@ -113,6 +123,9 @@ public:
     // The render set, in drawing order.
     const ObjectSet& GetRenderSet() const { return m_renderSet; }
 
+    // The quadtree of the objects that never move, filled by FillQuadTrees.
+    const QuadTree& GetStaticTree() const { return m_staticTree; }
+
     // True when the shader compiled and was created.
     bool HasToonShader() const { return m_toonShader != nullptr; }
     bool HasOutlineShader() const { return m_outlineShader != nullptr; }
@@ -131,7 +144,7 @@ private:
     void CreateTestMeshes();
     bool CompileShader(const char* file, IDirect3DVertexShader9** shader, ID3DXConstantTable** table);
     void LoadToonTexture();
-    void GatherVisibleObjects(ObjectSet& frameSet);
+    void InitQuadTrees();
     void RenderObjects(ObjectSet& frameSet, float dt, int pass);
     void DrawShaded(Object3D* object, float dt, int* previousType);
     void DrawOutline(Object3D* object);
@@ -169,6 +182,8 @@ private:
     float m_lightAngle = 3.0f;         // radians
     u32 m_hoverColumn = 0, m_hoverRow = 0;
     sVertex m_outline[kOutlineVertices];
+    QuadTree m_dynamicTree;   // rebuilt every pass from the movable objects; runs the collision pass
+    QuadTree m_staticTree;    // the objects of load step 11 that never move
     std::vector<ParticleSystem*> m_emitters;   // owned
     GraphicsWorldScene m_worldScene;
 };

@@ -234,13 +234,9 @@ void QuadTree::GatherNode(const QuadTreeNode* node, const Camera& camera, Object
 {
     if (!node || !camera.SphereInFrustum(node->centreX, 0.0f, node->centreZ, node->halfSize * node->halfSize))
         return;
-    for (Object3D* object : node->objects) {
-        if (!IsValidPointer(object))
-            continue;
-        const PhysicsBody& body = object->GetBody();
-        if (camera.SphereInFrustum(body.position.x, body.position.y, body.position.z, body.radius))
+    for (Object3D* object : node->objects)
+        if (!camera.IsCulled(object))
             set.insert(object);
-    }
     for (const QuadTreeNode* child : node->children)
         GatherNode(child, camera, set);
 }

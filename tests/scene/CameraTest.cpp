@@ -5,6 +5,7 @@
 
 #include "core/Callback.h"
 #include "scene/CameraLink.h"
+#include "scene/Object3D.h"
 #include "scene/Terrain.h"
 #include "tests/scene/SceneTestSupport.h"
 
@@ -242,6 +243,25 @@ TEST_F(CameraTest, SphereTestsAgainstEachPlane)
     };
     for (const Case& c : cases)
         EXPECT_EQ(camera->SphereInFrustum(c.x, c.y, c.z, c.r), c.inside) << c.x << ", " << c.y << ", " << c.z;
+}
+
+// The unit box again: an object is culled by its body's sphere, and a missing or freed one always is.
+TEST_F(CameraTest, CullsObjectsByTheirBodySphereAndMissingOnes)
+{
+    D3DXMatrixIdentity(&g_projection);
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    camera->BuildFrustum(identity);
+    struct Case { float x, radius; bool culled; } cases[] = {
+        { 0.0f, 0.1f, false }, { 1.75f, 0.5f, true }, { 1.75f, 1.0f, false },
+    };
+    for (const Case& c : cases) {
+        Object3D object(c.x, 0.0f, 0.5f);
+        object.GetBody().radius = c.radius;
+        EXPECT_EQ(camera->IsCulled(&object), c.culled) << c.x << " radius " << c.radius;
+    }
+    EXPECT_TRUE(camera->IsCulled(nullptr));
+    EXPECT_TRUE(camera->IsCulled(reinterpret_cast<const Object3D*>(uintptr_t(0xDDDDDDDD))));
 }
 
 TEST_F(CameraTest, StartViewSeesTheMapAheadButNotBehindOrBeyondTheFarPlane)

@@ -23,6 +23,7 @@
 #include "game/World.h"
 #include "scene/Graphics.h"
 #include "scene/Object3D.h"
+#include "scene/Physics.h"
 
 // Makes a fresh working folder for this process and enters it; its Assets links to the run folder's.
 inline std::string EnterWorkFolder(const std::string& name)
@@ -144,6 +145,8 @@ protected:
     void TearDown() override
     {
         delete Graphics::Instance();
+        if (Physics::Exists())   // the scene pass's collision pass makes it on first use
+            delete Physics::Instance();
         if (World::Exists())
             delete World::Instance();
         delete ResourceArchive::Instance();

@@ -49,6 +49,23 @@ protected:
 
     Cell& GridCell(u32 x, u32 y) { return World::Instance()->GetCells()[y][x]; }
 
+    // The first grid row whose cell in the column the camera cannot see; the terrain's size when there is none.
+    u32 UnseenRow(u32 column)
+    {
+        Terrain* terrain = graphics->GetTerrain();
+        const float x = terrain->CellCenter(int(column));
+        u32 row = 0;
+        while (row < terrain->nCellsPerSide
+               && graphics->GetCamera().SphereInFrustum(x, 0.0f, terrain->FlippedCellCenter(int(row)), kUnseenMargin))
+            ++row;
+        return row;
+    }
+
+    // A unit of radius 1 on this column's centre straddles the root's centre line x = 64.
+    static constexpr u32 kRootLineColumn = 63;
+    // Wider than any unit's sphere and its height above the ground.
+    static constexpr float kUnseenMargin = 4.0f;
+
     static bool IsGreen(D3DCOLOR c) { return c == Graphics::kFreeCellColour; }
     static bool IsRed(D3DCOLOR c) { return c == Graphics::kBlockedCellColour; }
 
@@ -144,15 +161,32 @@ TEST_F(GraphicsTest, ABullyWithoutVitalityIsNeitherDrawnNorAnimated)
     EXPECT_GT(bully->GetAnimationTime(), 0.0f);
 }
 
+// Troops go through the dynamic tree and flags through the static one; only the frame set animates a troop and
+// turns a flag. The root's centre line is kept by a node the camera always sees, so there the object's own
+// sphere decides.
 TEST_F(GraphicsTest, OnlyObjectsInViewAnimate)
 {
     u32 column = 0, row = 0;
     FindMiddleCell(&column, &row);
-    Object3D* inView = MakeOnCell(column, row, kObjectFirstGrader);
-    Object3D* behind = MakeOnCell(2, 2, kObjectFirstGrader);
+    const u32 unseenRow = UnseenRow(kRootLineColumn);
+    ASSERT_LT(unseenRow, graphics->GetTerrain()->nCellsPerSide) << "part of the root's line lies out of view";
+    struct Case { const char* what; int type; u32 column, row; bool inView; } cases[] = {
+        { "a troop in view", kObjectFirstGrader, column, row, true },
+        { "a troop at the far base", kObjectFirstGrader, 2, 2, false },
+        { "a troop on the root's line out of view", kObjectFirstGrader, kRootLineColumn, unseenRow, false },
+        { "a flag in view", kObjectWaypointFlag, column + 2, row, true },
+        { "a flag at the far base", kObjectWaypointFlag, 2, 4, false },
+        { "a flag on the root's line out of view", kObjectWaypointFlag, kRootLineColumn, unseenRow, false },
+    };
+    std::vector<Object3D*> objects;
+    for (const Case& c : cases)
+        objects.push_back(MakeOnCell(c.column, c.row, c.type));
+    graphics->FillQuadTrees();
     RenderFrame(0.1f);
-    EXPECT_GT(inView->GetAnimationTime(), 0.0f);
-    EXPECT_EQ(behind->GetAnimationTime(), 0.0f) << "the far base lies outside the start view";
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const bool moved = objects[i]->GetAnimationTime() > 0.0f || objects[i]->GetSpin() > 0.0f;
+        EXPECT_EQ(moved, cases[i].inView) << cases[i].what;
+    }
 }
 
 // The application's pause flag stops animation and the flags' spin, but the scene still draws.
@@ -174,6 +208,7 @@ TEST_F(PausedGraphicsTest, APausedGameDrawsWithoutAnimating)
     const std::vector<D3DCOLOR> ground = RenderFrame(0.0f);
     Object3D* grader = MakeOnCell(column, row, kObjectSecondGrader);
     Object3D* flag = MakeOnCell(column + 2, row, kObjectWaypointFlag);
+    graphics->FillQuadTrees();
     const std::vector<D3DCOLOR> first = RenderFrame(0.1f);
     const std::vector<D3DCOLOR> second = RenderFrame(0.1f);
     EXPECT_GT(CountChanged(ground, first, ScreenBox(grader, 0.5f, 40)), 20) << "still drawn";

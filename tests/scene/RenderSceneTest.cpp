@@ -2,13 +2,40 @@
 #include <fstream>
 #include <vector>
 
+#include "core/EventManager.h"
+#include "core/EventNames.h"
+#include "game/PositionEventData.h"
 #include "scene/ParticleSystem.h"
+#include "scene/Physics.h"
 #include "tests/scene/GraphicsFixture.h"
 
 namespace {
 
+// Keeps the position of every "Collision" event dispatched.
+class CollisionRecorder : public IEventHandler
+{
+public:
+    explicit CollisionRecorder(std::vector<Vector3>* positions) : m_positions(positions) {}
+
+    bool HandleEvent(Event* event) override
+    {
+        m_positions->push_back(static_cast<PositionEventData*>(event->GetData())->m_position);
+        return false;
+    }
+
+private:
+    std::vector<Vector3>* m_positions;
+};
+
 class RenderSceneTest : public GraphicsFixture
 {
+protected:
+    void TearDown() override
+    {
+        if (EventManager::Exists())
+            delete EventManager::Instance();
+        GraphicsFixture::TearDown();
+    }
 };
 
 TEST_F(RenderSceneTest, ShowsTheSkyTheTerrainAndTheOutlinedCastle)
@@ -28,6 +55,7 @@ TEST_F(RenderSceneTest, ShowsTheSkyTheTerrainAndTheOutlinedCastle)
     MakeOnCell(column - 3, row + 2, kObjectAttackTower);
     MakeOnCell(column + 2, row - 3, kObjectSlowTower + 1);
     MakeOnCell(column - 2, row - 2, kObjectSecondGrader);
+    graphics->FillQuadTrees();
     const std::vector<D3DCOLOR> scene = RenderFrame(0.05f);
     const Box onCastle = ScreenBox(castle, 1.0f, 6);
     EXPECT_GT(CountChanged(ground, scene, onCastle), 100) << "the castle covers the ground under it";
@@ -51,6 +79,65 @@ TEST_F(RenderSceneTest, AGraderWalkingInPlaceMovesBetweenFrames)
     EXPECT_GT(CountChanged(first, second, body), 20) << "its limbs moved";
     const Box farCorner = { 0, 0, 60, 60 };
     EXPECT_EQ(CountChanged(first, second, farCorner), 0) << "the rest of the scene stands still";
+}
+
+// A troop that exists at load is filed in one tree only, so it animates by the frame time once per pass, like
+// one made later; a still object that dies leaves the static tree with the render set.
+TEST_F(RenderSceneTest, FillingTheTreesFilesEachObjectOnce)
+{
+    u32 column = 0, row = 0;
+    FindMiddleCell(&column, &row);
+    Object3D* early = MakeOnCell(column, row, kObjectFirstGrader);
+    Object3D* tree = MakeOnCell(column + 3, row, kObjectTree);
+    graphics->FillQuadTrees();
+    Object3D* late = MakeOnCell(column - 3, row, kObjectFirstGrader);
+    RenderFrame(0.1f);
+    EXPECT_GT(late->GetAnimationTime(), 0.0f);
+    EXPECT_FLOAT_EQ(early->GetAnimationTime(), late->GetAnimationTime());
+
+    float x = 0, z = 0, half = 0;
+    EXPECT_TRUE(graphics->GetStaticTree().FindNode(tree, &x, &z, &half));
+    EXPECT_FALSE(graphics->GetStaticTree().FindNode(early, &x, &z, &half)) << "the rebuild files it every pass";
+    tree->Kill();
+    graphics->RemoveDeadObjects();
+    EXPECT_EQ(graphics->GetStaticTree().ObjectCount(), 0);
+}
+
+// A projectile one and a half units short of a tower, flying at it, meets it in the scene pass's collision
+// pass; flying away it meets nothing.
+TEST_F(RenderSceneTest, AProjectileFlyingIntoATowerPostsCollision)
+{
+    u32 column = 0, row = 0;
+    FindMiddleCell(&column, &row);
+    Physics::Instance()->BuildCollisionTable();
+    std::vector<Vector3> collisions;
+    EventManager::Instance()->RegisterHandler(Events::Collision, new CollisionRecorder(&collisions));
+    Object3D* tower = MakeOnCell(column, row, kObjectAttackTower);
+    const Vector3 towerAt = tower->GetBody().position;
+    struct Case { const char* what; float speed; size_t collisions; } cases[] = {
+        { "towards the tower", 2.0f, 1 }, { "away from it", -2.0f, 0 },
+    };
+    for (const Case& c : cases) {
+        collisions.clear();
+        Object3D* shot = nullptr;
+        graphics->CreateObject(towerAt.x - 1.5f, towerAt.y, towerAt.z, kObjectProjectile, false, &shot, 0);
+        ASSERT_NE(shot, nullptr);
+        shot->GetBody().heading = Vector3(c.speed, 0.0f, 0.0f);
+        shot->SetTarget(tower);
+        RenderFrame(0.0f);
+        EventManager::Instance()->Tick(1e9f);
+        ASSERT_EQ(collisions.size(), c.collisions) << c.what;
+        if (c.collisions == 0) {
+            EXPECT_EQ(shot->GetTarget(), tower) << c.what;
+            continue;
+        }
+        EXPECT_LT(shot->GetBody().heading.x, 0.0f) << "bounced back";
+        EXPECT_EQ(shot->GetTarget(), nullptr);
+        EXPECT_NEAR(collisions[0].x, shot->GetBody().position.x, 1e-5f) << "the sound plays where they met";
+        EXPECT_LT(collisions[0].x, towerAt.x);
+        shot->Kill();
+        graphics->RemoveDeadObjects();
+    }
 }
 
 TEST_F(RenderSceneTest, DeadEmittersGoInOnePassAndTheOneAfterThemStillAdvances)
@@ -104,6 +191,7 @@ TEST_F(ShaderFailureTest, ObjectsAreDrawnByTheFixedPipelineWithoutOutlines)
             terrain->SetCellColour(int(column) + x, terrain->FlipIndex(int(row) + y), 0xFF203060);
     const std::vector<D3DCOLOR> ground = RenderFrame(0.0f);
     Object3D* castle = MakeOnCell(column, row, kObjectCastle);
+    graphics->FillQuadTrees();
     const std::vector<D3DCOLOR> scene = RenderFrame(0.05f);
     EXPECT_GT(CountChanged(ground, scene, ScreenBox(castle, 1.0f, 6)), 100) << "the castle is still drawn";
     EXPECT_EQ(Count(scene, kWholeFrame, IsBlack), 0) << "no outline pass without its shader";
