@@ -133,3 +133,24 @@ TEST_F(Screenshot, MinimapDrawsTroopsAndTheCameraFrameOverItsImage)
     delete Terrain::Instance();
     WorldScene::Set(nullptr);
 }
+
+class ScreenshotLarge : public Screenshot
+{
+public:
+    void SetUp() override { Start(1280, 1024); }
+};
+
+TEST_F(ScreenshotLarge, HeadsUpDisplayAt1280By1024)
+{
+    ui->SetScreen(UIState::kHudScreen);
+    ui->hud.SetLocation(10, 10);
+    ui->LayoutHud();
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    Shoot("hud-1280");
+    const CDXUTControl* send = ui->GetControl(14, DXUT_CONTROL_BUTTON);
+    EXPECT_GT(LitPixels(10 + send->m_x, 10 + send->m_y, send->m_width, send->m_height), 400)
+        << "the first command button at the bottom";
+    EXPECT_NE(Pixel(1100 + 88, 844 + 89), kBlack) << "the minimap image in the lower right corner";
+    EXPECT_EQ(LitPixels(1100 - 20, 844 + 60, 10, 10), 0) << "left of the minimap";
+}

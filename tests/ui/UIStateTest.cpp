@@ -1,3 +1,6 @@
+#include "core/EventNames.h"
+#include "core/ProcessManager.h"
+#include "scene/Text.h"
 #include "tests/ui/UiFixture.h"
 
 using UIStateTest = UiFixture;
@@ -137,4 +140,20 @@ TEST_F(UIStateTest, LinksOfThePickHandlerAndTheInputModuleReachTheInterface)
     delete UIState::Instance();
     EXPECT_NE(&PickerLink::Get()->Modes(), modes) << "the links go with the interface";
     ui = nullptr;
+}
+
+TEST_F(UIStateTest, GameOverFadesAndReturnsToTheTitle)
+{
+    ui->SetScreen(UIState::kHudScreen);
+    g_gameLoaded = true;
+    Text::Instance()->CreateSprite(DXUTGetD3DDevice());
+    EventManager::Instance()->QueueEvent(new Event(Events::PlayerDied, nullptr, 5001));
+    Frame();
+    EXPECT_EQ(Text::Instance()->FloatingTextCount(), 1) << "\"Game Over!\"";
+    for (int second = 0; second < 6 && !ui->m_returnToTitle; ++second)
+        ProcessManager::Instance()->UpdateProcesses(1.0f);
+    ASSERT_TRUE(ui->m_returnToTitle) << "the faded text asks for the title";
+    Frame();
+    EXPECT_EQ(ui->GetCurrentScreenId(), UIState::kTitleScreen);
+    EXPECT_FALSE(g_gameLoaded) << "the game was shut down";
 }
