@@ -154,6 +154,15 @@ HRESULT CDXUTDialogResourceManager::CreateTexture(int iTexture)
 HRESULT CDXUTDialogResourceManager::OnCreateDevice(IDirect3DDevice9* pd3dDevice)
 {
     m_pd3dDevice = pd3dDevice;
+    const HRESULT hr = CreateDeviceObjects();
+    // The framework calls no destroy for a create that failed: what was made before the failure goes here.
+    if (FAILED(hr))
+        OnDestroyDevice();
+    return hr;
+}
+
+HRESULT CDXUTDialogResourceManager::CreateDeviceObjects()
+{
     for (int i = 0; i < m_FontCache.GetSize(); ++i) {
         const HRESULT hr = CreateFont(i);
         if (FAILED(hr))
@@ -164,7 +173,7 @@ HRESULT CDXUTDialogResourceManager::OnCreateDevice(IDirect3DDevice9* pd3dDevice)
         if (FAILED(hr))
             return hr;
     }
-    const HRESULT hr = D3DXCreateSprite(pd3dDevice, &m_pSprite);
+    const HRESULT hr = D3DXCreateSprite(m_pd3dDevice, &m_pSprite);
     if (FAILED(hr))
         return DXUT_ERR(L"D3DXCreateSprite", hr);
     return S_OK;

@@ -42,7 +42,8 @@ public:
     DXUTFontNode* GetFontNode(int iIndex);
     DXUTTextureNode* GetTextureNode(int iIndex);
 
-    // Stores the device and creates every font, every texture and the sprite; the first failure is returned.
+    // Stores the device and creates every font, every texture and the sprite; the first failure is returned,
+    // with everything made before it released and the device forgotten.
     HRESULT OnCreateDevice(IDirect3DDevice9* pd3dDevice);
 
     // Resets the fonts and the sprite and captures a state block on the framework's device.
@@ -61,6 +62,7 @@ public:
     IDirect3DDevice9* m_pd3dDevice = nullptr;
 
 private:
+    HRESULT CreateDeviceObjects();
     HRESULT CreateFont(int iFont);
     HRESULT CreateTexture(int iTexture);
 };

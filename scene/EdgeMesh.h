@@ -24,8 +24,8 @@ public:
     static constexpr DWORD kMaxSourceFaces = 5461;
 
     // Builds the quads of mesh (position and normal vertices) with its adjacency (three face numbers per face;
-    // may be null: no edge is shared). A source of another layout or with too many faces, or a device that
-    // refuses a buffer, leaves the edge mesh without buffers and its counts 0.
+    // may be null: no edge is shared), which it only reads: the caller keeps both. A source of another layout or
+    // with too many faces, or a device that refuses a buffer, leaves the edge mesh without buffers and its counts 0.
     EdgeMesh(IDirect3DDevice9* device, ID3DXMesh* mesh, ID3DXBuffer* adjacency);
 
     // Releases the vertex buffer, the index buffer and the vertex declaration.

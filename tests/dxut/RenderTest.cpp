@@ -113,6 +113,7 @@ TEST(RenderSetUp, MissingSkinFailsTheDevice)
     EXPECT_TRUE(FAILED(DXUTCreateDevice(0, true, 1024, 768)));
     EXPECT_EQ(DXUTGetD3DDevice(), nullptr);
     EXPECT_EQ(DXUTGetGlobalDialogResourceManager()->m_pSprite, nullptr) << "the sprite comes after the textures";
+    EXPECT_EQ(dialog.GetFont(0)->pFont, nullptr) << "the fonts made before the missing skin are given back";
     DXUTShutdown();
     std::filesystem::current_path(oldDir);
     std::filesystem::remove_all(empty);

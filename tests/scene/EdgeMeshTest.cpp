@@ -25,16 +25,26 @@ class EdgeMeshTest : public SceneDeviceFixture
 protected:
     void TearDown() override
     {
+        ReleaseSource();
+        SceneDeviceFixture::TearDown();
+    }
+
+    // The edge mesh only reads its source: the test owns the mesh and the adjacency, refused or not.
+    void ReleaseSource()
+    {
         if (mesh)
             mesh->Release();
         if (adjacency)
             adjacency->Release();
-        SceneDeviceFixture::TearDown();
+        mesh = nullptr;
+        adjacency = nullptr;
     }
 
-    // A mesh of one triangle (0,0,0), (1,0,0), (0,1,0), whose vertex normals are distinct so each can be traced.
+    // A mesh of one triangle (0,0,0), (1,0,0), (0,1,0), whose vertex normals are distinct so each can be traced;
+    // it replaces the source made before.
     void MakeTriangle(DWORD faces = 1)
     {
+        ReleaseSource();
         ASSERT_EQ(D3DXCreateMeshFVF(faces, 3, D3DXMESH_MANAGED, D3DFVF_XYZ | D3DFVF_NORMAL, device, &mesh), D3D_OK);
         SourceVertex* vertices = nullptr;
         ASSERT_EQ(mesh->LockVertexBuffer(0, reinterpret_cast<void**>(&vertices)), D3D_OK);
@@ -183,8 +193,6 @@ TEST_F(EdgeMeshTest, SourcesItCannotIndexOrReadAreRefused)
     EXPECT_EQ(otherLayout.GetDeclaration(), nullptr);
     textured->Release();
 
-    mesh->Release();
-    mesh = nullptr;
     MakeTriangle();
     WORD* indices = nullptr;
     ASSERT_EQ(mesh->LockIndexBuffer(0, reinterpret_cast<void**>(&indices)), D3D_OK);
