@@ -164,6 +164,7 @@ void App::CreatePlayers()
 
 void App::StartScene()
 {
+    Graphics::Instance()->FillQuadTrees();
     Graphics::Instance()->GetCamera().SetStartView();
     if (Graphics::Instance()->GetTerrain())
         Graphics::Instance()->GetTerrain()->ResetCellColours();
