@@ -179,9 +179,9 @@ void DataStream::Update(float dt)
         ResendRequested();
     } else if (m_sendState == StreamAckDue) {
         m_beginAckTimer += dt;
+        // The missing range stays: it belongs to the receive side, whose open gap is still requested by it.
         if (m_beginAckTimer > kRequestInterval) {
             SendControl(ControlAcknowledge);
-            m_missingFrom = m_missingTo = 0;
             m_beginAckTimer = 0.0f;
         }
     }

@@ -128,11 +128,10 @@ void Network::FileClientCommands(const NetworkTurnData& commands)
     TurnManager* turns = TurnManager::Instance();
     if (!turns)
         return;
-    // The network thread may already have closed the record of the current turn; the next one is still
-    // open until that turn runs, which cannot happen before this handler returns.
-    const u32 turn = turns->GetCurrentTurn() + turns->GetTurnDelay() + 1;
+    // Filed as the host's own commands are, with the record still open, so that every machine runs them on
+    // the same turn.
     for (const ReplayRecord& record : commands.commands)
-        turns->ScheduleEvent(record.MakeEvent(), turn);
+        turns->QueueLocalEvent(record.MakeEvent());
 }
 
 void Network::FileHeldTurns()
@@ -919,9 +918,15 @@ void Network::SendTurnPackets()
     m_loopTimer = 0.0f;
     TurnRecord record = std::move(m_closedRecords.front());
     m_closedRecords.pop_front();
-    // Dropping the host's turn would leave every client a turn behind: what does not fit stays out, the turn goes.
-    while (!TurnPacket::Write(record, m_history, m_packet))
+    // The turn manager keeps a host turn within its packet. A client's commands that do not fit go in the
+    // next packet, in their order.
+    TurnRecord rest;
+    while (!TurnPacket::Write(record, m_history, m_packet)) {
+        rest.events.insert(rest.events.begin(), record.events.back());
         record.events.pop_back();
+    }
+    if (!rest.events.empty() && !IsHost())
+        m_closedRecords.push_front(std::move(rest));
     if (!IsHost() && record.events.empty())
         return;
     for (auto& [id, c] : m_connections)

@@ -21,7 +21,7 @@ TurnManager::~TurnManager()
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     for (TurnQueue& queue : m_turnQueues)
-        for (Event* e : queue)
+        for (Event* e : queue.events)
             Event::Free(e);
     m_replay.Save(m_currentTurn);
 }
@@ -49,8 +49,15 @@ bool TurnManager::QueueLocalEvent(Event* e)
         EventManager::Instance()->QueueNetworkEvent(e, m_currentTurn);
         return true;
     }
-    ScheduleEvent(e, m_currentTurn + kTurnDelay);
+    ScheduleEvent(e, OpenRecordTurn() + kTurnDelay);
     return true;
+}
+
+u32 TurnManager::OpenRecordTurn() const
+{
+    // Once the host's record of the current turn is on its way, a command can only travel in the next one,
+    // which the clients run kTurnDelay turns after it: the host must run it then too.
+    return m_recordClosed ? m_currentTurn + 1 : m_currentTurn;
 }
 
 bool TurnManager::ScheduleEvent(Event* e, u32 turn)
@@ -58,23 +65,45 @@ bool TurnManager::ScheduleEvent(Event* e, u32 turn)
     if (!e)
         return false;
     std::lock_guard<std::recursive_mutex> hold(m_lock);
-    const s64 index = s64(turn) - s64(m_currentTurn) - 1;
+    Network* network = Network::Instance();
+    const bool host = network && network->IsServer();
+    EventItem packed;
+    const u32 bytes = host && EventItem::Pack(*e, packed) ? packed.WireSize() : 0;
+    s64 index = s64(turn) - s64(m_currentTurn) - 1;
+    if (bytes > 0)
+        index = HostFilingIndex(index, bytes);
     if (index < 0 || index >= s64(kTurnWindow)) {
         // Recorded only when filed: a playback would run a refused command that never ran in the game.
         Event::Free(e);
         return false;
     }
+    turn = m_currentTurn + 1 + u32(index);
     m_replay.RecordEvent(e, turn);
-    m_turnQueues[size_t(index)].push_back(e);
+    TurnQueue& queue = m_turnQueues[size_t(index)];
+    queue.events.push_back(e);
+    queue.bytes += bytes;
 
-    Network* network = Network::Instance();
-    if (network && network->IsServer()) {
+    if (host) {
         // The queue frees e after its turn runs, while the network thread may still be packing it.
         ReplayRecord copy;
         if (ReplayRecord::FromEvent(*e, turn, copy))
             EventManager::Instance()->QueueNetworkEvent(copy.MakeEvent(), turn);
     }
     return true;
+}
+
+s64 TurnManager::HostFilingIndex(s64 index, u32 bytes) const
+{
+    if (index < 0)
+        return index;
+    // Running order stays filing order: past every turn that already holds commands filed earlier, then on to
+    // the first turn whose packet has room.
+    for (s64 later = index + 1; later < s64(kTurnWindow); ++later)
+        if (m_turnQueues[size_t(later)].bytes > 0)
+            index = later;
+    while (index < s64(kTurnWindow) && m_turnQueues[size_t(index)].bytes + bytes > kTurnBudget)
+        ++index;
+    return index;
 }
 
 bool TurnManager::FileHostTurn(u32 hostTurn, const std::vector<Event*>& commands)
@@ -99,10 +128,12 @@ bool TurnManager::Update(float dt)
 
     Network* network = Network::Instance();
     if (network && network->IsServer()) {
-        if (m_accumulatedTime >= m_turnLength) {
+        // A turn closes once: a second record of the same turn would be one the clients skip.
+        if (!m_recordClosed && m_accumulatedTime >= m_turnLength) {
             QueueTurnDone(m_currentTurn);
             // The network thread closes this turn's packet when its copy arrives.
             EventManager::Instance()->QueueNetworkEvent(new Event(Events::TurnDone, nullptr, 0), m_currentTurn);
+            m_recordClosed = true;
             m_accumulatedTime = 0.0f;
         }
         return false;
@@ -122,9 +153,10 @@ bool TurnManager::RunPendingTurn()
         return false;
     --m_pendingTurns;
     ++m_currentTurn;
+    m_recordClosed = false;
     m_accumulatedTime = 0.0f;
     EventManager* events = EventManager::Instance();
-    for (Event* e : m_turnQueues.front())
+    for (Event* e : m_turnQueues.front().events)
         events->QueueEvent(e);
     m_turnQueues.pop_front();
     m_turnQueues.emplace_back();

@@ -13,6 +13,7 @@
 #include "core/Types.h"
 #include "game/ObjectType.h"
 #include "net/Replay.h"
+#include "net/TurnPacket.h"
 
 #include <deque>
 #include <mutex>
@@ -27,6 +28,8 @@ public:
     static constexpr u32 kTurnWindow = 100;
     // Seconds of unpaused frame time that make a turn due.
     static constexpr float kTurnLength = 0.03f;
+    // Bytes of packed commands that one host turn may hold: the room its turn packet has after the header.
+    static constexpr u32 kTurnBudget = TurnPacket::kMaxSize - kHeaderSize;
 
     // Starts at turn 1 with empty queues and registers HandleEvent for "TurnDone", "PauseTurns",
     // "UnPauseTurns", "ReplayGame" and "RecordGame".
@@ -44,12 +47,14 @@ public:
     // True while a recorded game is played back; commands from input are refused then.
     bool IsPlayingBack() const;
 
-    // Takes a command issued on this machine: a client sends it to the host through the network queue, every
-    // other machine schedules it for the current turn + kTurnDelay. False only for null.
+    // Takes a command issued on this machine, or on the host one that a client sent: a client sends it to the
+    // host through the network queue, every other machine schedules it for the turn of the record still open
+    // + kTurnDelay. False only for null.
     bool QueueLocalEvent(Event* e);
 
-    // Files e to run at the turn and records it; on the host the network thread gets a copy of its own.
-    // A turn outside current + 1 to current + kTurnWindow is refused (false) and e is freed.
+    // Files e to run at the turn and records it. On the host the network thread gets a copy of its own, and e
+    // goes later when a command filed before it runs later or the turn would pass kTurnBudget. A turn outside
+    // current + 1 to current + kTurnWindow is refused (false) and e is freed.
     bool ScheduleEvent(Event* e, u32 turn);
 
     // On a client, takes the host's turn packet: files each command for hostTurn + kTurnDelay in order, then
@@ -65,8 +70,14 @@ public:
     bool HandleEvent(Event* e);
 
 private:
-    typedef std::vector<Event*> TurnQueue;
+    struct TurnQueue
+    {
+        std::vector<Event*> events;
+        u32 bytes = 0; // packed size of the host's commands, which travel in the turn's packet
+    };
 
+    u32 OpenRecordTurn() const;
+    s64 HostFilingIndex(s64 index, u32 bytes) const;
     bool RunPendingTurn();
     bool IsAnyPlayerLagging() const;
     void SetLagging(u32 playerId, bool lagging);
@@ -76,6 +87,7 @@ private:
     float m_accumulatedTime = 0.0f;
     u32 m_currentTurn = 1;
     u32 m_pendingTurns = 0; // "TurnDone" events handled and not yet run
+    bool m_recordClosed = false; // the host told the network thread to close the current turn's record
     float m_turnLength = kTurnLength;
     u8 m_lagging[kColourCount] = {}; // by colour index, player id - kRedPlayerId
     Replay m_replay;

@@ -110,6 +110,30 @@ TEST_F(DataStreamTest, GapIsRequestedFilledAndAcknowledged)
     EXPECT_EQ(host->GetReceiveState(), StreamIdle);
 }
 
+// A client acknowledges the begin every 0.2 s while it also requests a gap: every request still names the gap.
+TEST_F(DataStreamTest, BeginAcknowledgementsLeaveTheGapRequestItsRange)
+{
+    Packet p1 = Numbered(1), p3 = Numbered(3);
+    host->ValidatePacket(&p1);
+    host->ValidatePacket(&p3);
+    host->SetSendState(StreamAckDue);
+    u32 requests = 0, acknowledgements = 0;
+    for (int update = 0; update < 12; ++update) {
+        host->Update(0.07f);
+        for (const auto& p : Drain(*clientSocket)) {
+            if (p->WordAt(kHeaderSize) == ControlAcknowledge) {
+                ++acknowledgements;
+                continue;
+            }
+            ++requests;
+            EXPECT_EQ(p->WordAt(kHeaderSize + 4), 2u) << "request " << requests;
+            EXPECT_EQ(p->WordAt(kHeaderSize + 8), 2u) << "request " << requests;
+        }
+    }
+    EXPECT_GE(requests, 3u);
+    EXPECT_GE(acknowledgements, 3u);
+}
+
 // Packets arriving every 0.03 s behind a gap must not hold its request back.
 TEST_F(DataStreamTest, SteadyTrafficBehindAGapDoesNotDelayTheRequest)
 {

@@ -43,6 +43,10 @@ public:
                                        Events::ConnectedToServer, Events::PauseTurns, Events::UnPauseTurns,
                                        Events::UpdateNetConnections, Events::ChatText })
             events->RegisterHandler(type, notices);
+        events->RegisterHandler(Events::TurnDone, new ScriptedHandler([this](Event* e) {
+            if (onTurnDone)
+                onTurnDone(e->GetValue());
+        }));
         turns = TurnManager::Instance();
         network = Network::Instance();
         NetworkTestAccess::UsePorts(kTestHostPort);
@@ -113,6 +117,8 @@ public:
     Network* network = nullptr;
     std::vector<std::string> commands;
     std::vector<std::string> notices; // "Name id count name" or "Name value"
+    // Called as a "TurnDone" is dispatched: on the host, after its clock closed that turn and before it runs.
+    std::function<void(u32)> onTurnDone;
     u32 localId = 0;
     u32 players = 0;
     bool begun = false;
@@ -237,6 +243,10 @@ TEST(Network, HostAndTwoClientsRunTheSameCommandsOnTheSameTurns)
             m.turns->QueueLocalEvent(Troop(5000, 41));
         if (turn == 20 && m.localId == 5002)
             m.turns->QueueLocalEvent(Wall(1, 2, 3, 4, m.localId));
+        // More than one packet holds, on the way to the host and back.
+        if (turn == 35 && m.localId == 5001)
+            for (s32 i = 0; i < 35; ++i)
+                m.turns->QueueLocalEvent(Troop(m.localId, 33 + 4 * (i % 3)));
     };
     const Child first = StartClient("client1", false, clientScript);
     const Child second = StartClient("client2", false, clientScript);
@@ -250,11 +260,18 @@ TEST(Network, HostAndTwoClientsRunTheSameCommandsOnTheSameTurns)
     ASSERT_TRUE(host.RunUntil([&] { return host.begun; }));
     EXPECT_EQ(host.localId, 5000u);
     EXPECT_EQ(host.players, 3u);
+    host.onTurnDone = [&](u32 turn) {
+        if (turn == 25)
+            host.turns->QueueLocalEvent(Tower(5000, 6, 7, 17));
+    };
     host.Play(kLastTurn + 20, [&](u32 turn) {
         if (turn == 3)
             host.turns->QueueLocalEvent(Troop(5000, 33));
         if (turn == 15)
             host.turns->QueueLocalEvent(Tower(5000, 4, 5, 13));
+        if (turn == 30)
+            for (s32 i = 0; i < 35; ++i)
+                host.turns->QueueLocalEvent(Troop(5000, 33 + 4 * (i % 2)));
     });
     const std::string firstLog = FinishClient(host, first);
     const std::string secondLog = FinishClient(host, second);
@@ -268,6 +285,15 @@ TEST(Network, HostAndTwoClientsRunTheSameCommandsOnTheSameTurns)
     EXPECT_NE(hostLog.find("SendTroop 5002 37"), std::string::npos) << hostLog;
     EXPECT_NE(hostLog.find("PlaceWYP 5002 1.5 4.25"), std::string::npos) << hostLog;
     EXPECT_NE(hostLog.find("BuildWall 1 2 3 4 5002 25"), std::string::npos) << hostLog;
+    EXPECT_NE(hostLog.find("28 BuildTower 5000 6 7 17"), std::string::npos) << "issued after turn 25 closed";
+    auto count = [&hostLog](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = hostLog.find(what); at != std::string::npos; at = hostLog.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("SendTroop 5000 "), 36u) << "every troop of the host's burst";
+    EXPECT_EQ(count("SendTroop 5001 "), 36u) << "every troop of a client's burst";
     EXPECT_EQ(hostLog.find("SendTroop 5000 41"), std::string::npos) << "a client commanded another player";
     // The clients' leaves reach the host.
     EXPECT_TRUE(host.Saw("PlayerDisconnect 5001"));
@@ -633,6 +659,28 @@ TEST_F(ScriptedHostTest, MissedTurnIsCaughtUpFromTheNextPacket)
     client->RunUntil([] { return false; }, 0.3f);
     EXPECT_EQ(client->turns->GetCurrentTurn(), 10u);
     EXPECT_FALSE(ResendRequested(8, 8));
+}
+
+// Forty troops issued at once take more than one packet: they reach the host whole and in their order.
+TEST_F(ScriptedHostTest, ClientCommandsBeyondOnePacketGoInTheNext)
+{
+    std::vector<u32> issued, received;
+    for (u32 i = 0; i < 40; ++i) {
+        issued.push_back(33 + 4 * (i % 3));
+        client->turns->QueueLocalEvent(Troop(5001, s32(issued.back())));
+    }
+    client->RunUntil([&] {
+        Packet p;
+        while (hostSocket->RecvFrom(&p, nullptr) >= 0) {
+            TurnRecord own;
+            std::vector<TurnRecord> older;
+            if (p.GetHeader().type == PacketTurnEvents && TurnPacket::Read(p, own, older))
+                for (const EventItem& item : own.events)
+                    received.push_back(item.payload[2]);
+        }
+        return received.size() >= issued.size();
+    }, 3.0f);
+    EXPECT_EQ(received, issued);
 }
 
 TEST_F(ScriptedHostTest, ClientMissingMoreThanSixTurnsWaitsForTheResend)

@@ -235,6 +235,78 @@ TEST_F(TurnsTest, HostClosesEachTurnForTheNetworkThread)
     EXPECT_TRUE(DrainNetworkQueue(events).empty());
 }
 
+// Once the host's clock has closed turn 1, its record is on its way to the clients, and a command issued
+// before turn 2 runs can only travel in the record of turn 2, which the clients run at turn 4: the host must
+// run it then too. A single-player game has no record to wait for.
+TEST_F(TurnsTest, CommandAfterTheHostClosedATurnRunsWithTheNextRecord)
+{
+    struct Case { bool host; u32 runsOn; } cases[] = { { false, 3 }, { true, 4 } };
+    for (const Case& c : cases) {
+        NewGame();
+        log.clear();
+        NetworkTestAccess::Become(c.host, c.host);
+        EXPECT_FALSE(Frame(TurnManager::kTurnLength));
+        turns->QueueLocalEvent(Troop(5000, 33));
+        EXPECT_TRUE(Frame(0.0f));
+        turns->QueueLocalEvent(Troop(5000, 37));
+        RunUntilTurn(5);
+        const char* what = c.host ? "host" : "single player";
+        EXPECT_EQ(log, (std::vector<std::string>{ std::to_string(c.runsOn) + " SendTroop 5000 33", "4 SendTroop 5000 37" }))
+            << what;
+        // The network thread packs a copy tagged X into the record of X - 2, which must not be closed yet.
+        const std::vector<std::string> network = DrainNetworkQueue(events);
+        const std::vector<std::string> expected = { "1 TurnDone 0", "4 SendTroop 5000 33", "4 SendTroop 5000 37",
+                                                    "2 TurnDone 0" };
+        if (c.host) {
+            ASSERT_GE(network.size(), expected.size());
+            EXPECT_EQ(std::vector<std::string>(network.begin(), network.begin() + expected.size()), expected);
+        } else {
+            EXPECT_TRUE(network.empty()) << what;
+        }
+    }
+}
+
+// Time for a second turn before turn 1 has run must not close turn 1 again: the clients would skip the second
+// record of turn 1 while the host ran a turn for each.
+TEST_F(TurnsTest, HostClosesEachTurnOnce)
+{
+    NetworkTestAccess::Become(true, true);
+    EXPECT_FALSE(turns->Update(TurnManager::kTurnLength));
+    EXPECT_FALSE(turns->Update(TurnManager::kTurnLength));
+    EXPECT_EQ(DrainNetworkQueue(events), std::vector<std::string>{ "1 TurnDone 0" });
+    EXPECT_TRUE(Frame(0.0f));
+    EXPECT_FALSE(Frame(0.0f));
+    EXPECT_EQ(turnDoneCount, 1);
+    EXPECT_EQ(turns->GetCurrentTurn(), 2u);
+    EXPECT_FALSE(turns->Update(TurnManager::kTurnLength));
+    EXPECT_EQ(DrainNetworkQueue(events), std::vector<std::string>{ "2 TurnDone 0" });
+}
+
+// A host turn holds only what its packet has room for (28 troops take 448 bytes): a flag placement (20 bytes)
+// goes to the next turn, and so does the troop after it, which would fit but must not overtake it. The
+// network's copies carry the same turns.
+TEST_F(TurnsTest, HostTurnKeepsWithinItsPacketAndItsFilingOrder)
+{
+    NetworkTestAccess::Become(true, true);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 28; ++i) {
+        turns->QueueLocalEvent(Troop(5000, 33 + 4 * (i % 3)));
+        expected.push_back("3 SendTroop 5000 " + std::to_string(33 + 4 * (i % 3)));
+    }
+    turns->QueueLocalEvent(Pick(Events::PlaceWYP, 2.5f, 3.5f, 5000));
+    turns->QueueLocalEvent(Troop(5000, 41));
+    expected.push_back("4 PlaceWYP 5000 2.5 3.5");
+    expected.push_back("4 SendTroop 5000 41");
+    RunUntilTurn(5);
+    EXPECT_EQ(log, expected);
+
+    std::vector<std::string> copies;
+    for (const std::string& entry : DrainNetworkQueue(events))
+        if (entry.find("TurnDone") == std::string::npos)
+            copies.push_back(entry);
+    EXPECT_EQ(copies, expected);
+}
+
 TEST_F(TurnsTest, RecordAndReplayEventsWithoutAPathAreIgnored)
 {
     events->QueueEvent(new Event(Events::ReplayGame, nullptr, 0));
