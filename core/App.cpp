@@ -23,6 +23,9 @@
 #include "scene/Text.h"
 #include "scene/TextItem.h"
 #include "scene/TextureManager.h"
+#include "dxut/CDXUTControl.h"
+#include "ui/ControlIds.h"
+#include "ui/UIState.h"
 
 static const char* const kArchiveName = "vnh.dll";
 static const char* const kDefaultValuesFile = "defaultvalues.vnv";
@@ -64,6 +67,10 @@ App::App()
         TextureManager::Instance()->Register(image);
     TextureManager::Instance()->LoadAll();
     EventManager::Instance();
+    UIState::Instance()->SetScreen(0);
+    CDXUTControl* firstLogo = UIState::Instance()->hud.GetControl(kFirstLogo, DXUT_CONTROL_BUTTON);
+    if (firstLogo)
+        firstLogo->SetVisible(false);
     Network::Instance()->RegisterHandlers();
     TurnManager::Instance();
     Values::Instance()->Init(kDefaultValuesFile);
@@ -77,6 +84,7 @@ App::~App()
     DeleteModule<Values>();
     DeleteModule<Audio>();
     DeleteModule<Network>();
+    DeleteModule<UIState>();
     DeleteModule<EventManager>();
     DeleteModule<TextureManager>();
     DeleteModule<ResourceArchive>();
@@ -179,6 +187,8 @@ void App::StartScene()
 void App::Update(float elapsedSeconds)
 {
     Input::Instance()->Update();
+    if (UIState::Instance()->m_edgeScroll)
+        Graphics::Instance()->GetCamera().EdgeScroll();
     Vector3 listener(Graphics::Instance()->GetCamera().GetPosition());
     Audio::Instance()->Update(&listener);
     if (m_paused)
@@ -218,9 +228,9 @@ void App::Pause()
 {
     TextItem* line = Text::Instance()->GetStaticText(m_pauseTextIndex);
     if (line) {
-        const D3DSURFACE_DESC* backBuffer = DXUTGetBackBufferSurfaceDesc();
+        const UIState* ui = UIState::Instance();
         line->SetText("Game Paused");
-        line->SetPosition(int(backBuffer->Width / 2) - 200, int(backBuffer->Height / 2) - 100);
+        line->SetPosition(int(ui->m_backBufferWidth / 2) - 200, int(ui->m_backBufferHeight / 2) - 100);
     }
     m_paused = true;
 }
@@ -238,6 +248,8 @@ void App::Shutdown()
     DeletePlayers();
     if (EventManager::Exists())
         EventManager::Instance()->Clear();
+    if (UIState::Exists())
+        UIState::Instance()->RegisterHandlers();
     g_gameLoaded = false;
     if (Audio::Exists()) {
         Audio::Instance()->StopMusic();
@@ -281,21 +293,24 @@ void App::DeleteGameModules()
 
 void App::OnLostDevice()
 {
-    if (!g_gameLoaded)
-        return;
-    Text::Instance()->ReleaseSprite();
-    Graphics::Instance()->OnLostDevice();
+    if (g_gameLoaded) {
+        Text::Instance()->ReleaseSprite();
+        Graphics::Instance()->OnLostDevice();
+    }
+    UIState::Instance()->OnLostDevice();
 }
 
 void App::OnResetDevice()
 {
-    if (!g_gameLoaded)
-        return;
-    Text::Instance()->CreateSprite(DXUTGetD3DDevice());
-    Input::Instance()->ResetViewport(DXUTGetD3DDevice());
+    if (g_gameLoaded) {
+        Text::Instance()->CreateSprite(DXUTGetD3DDevice());
+        Input::Instance()->ResetViewport(DXUTGetD3DDevice());
+    }
+    UIState::Instance()->OnResetDevice();
 }
 
 void App::SetLocalPlayerId(int id)
 {
     m_localPlayerId = id;
+    UIState::Instance()->SetMinimapSide(id);
 }

@@ -7,6 +7,7 @@
 #include "game/Input.h"
 #include "scene/Graphics.h"
 #include "scene/Text.h"
+#include "ui/UIState.h"
 
 App* g_app = nullptr;
 bool g_gameLoaded = false;
@@ -56,8 +57,15 @@ HRESULT CALLBACK OnCreateDevice(IDirect3DDevice9*, const D3DSURFACE_DESC*)
     return S_OK;
 }
 
-HRESULT CALLBACK OnResetDevice(IDirect3DDevice9* device, const D3DSURFACE_DESC*)
+// Tab during a game toggles the in-game chat; the event comes without a control.
+static const UINT kTabEvent = 30;
+
+HRESULT CALLBACK OnResetDevice(IDirect3DDevice9* device, const D3DSURFACE_DESC* backBuffer)
 {
+    if (g_gameLoaded)
+        UIState::Instance()->hud.SetLocation(10, 10);
+    else if (g_app)
+        UIState::Instance()->hud.SetLocation(int(backBuffer->Width >> 1) - 63, int(backBuffer->Height >> 1) - 11);
     SetupDevice(device);
     if (g_app)
         g_app->OnResetDevice();
@@ -92,20 +100,29 @@ void CALLBACK OnFrameRender(IDirect3DDevice9* device, double, float elapsedSecon
         device->SetTransform(D3DTS_VIEW, &Graphics::Instance()->GetCamera().GetViewMatrix());
         Graphics::Instance()->Render(elapsedSeconds);
     }
-    if (g_gameLoaded)
+    if (g_app)
+        UIState::Instance()->Render(elapsedSeconds);
+    // The interface may have ended the game while it drew: ask again.
+    if (g_gameLoaded) {
+        UIState::Instance()->DrawMinimap();
         Text::Instance()->Render();
+    }
     hr = device->EndScene();
     if (FAILED(hr))
         DXUTTrace(kTraceFile, kEndSceneTraceLine, hr, L"pd3dDevice->EndScene()", true);
 }
 
-LRESULT CALLBACK MsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool*)
+LRESULT CALLBACK MsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool* noFurtherProcessing)
 {
     if (g_gameLoaded) {
-        if (message == WM_KEYDOWN && wParam == VK_TAB)
+        if (message == WM_KEYDOWN && wParam == VK_TAB) {
             Input::Instance()->ToggleEnabled();
+            UIState::Instance()->hud.SendEvent(kTabEvent, true, nullptr);
+        }
         Input::Instance()->HandleMessage(window, message, wParam, lParam);
     }
+    if (g_app)
+        *noFurtherProcessing = UIState::Instance()->hud.MsgProc(window, message, wParam, lParam);
     return 0;
 }
 
