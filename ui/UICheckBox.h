@@ -2,7 +2,7 @@
 // A check box's description; the box is always created unchecked and without a hotkey.
 
 #include "dxut/CDXUTDialog.h"
-#include "ui/UIControl.h"
+#include "ui/UIPlainControl.h"
 
 class UICheckBox : public UIPlainControl
 {

@@ -2,7 +2,7 @@
 // A combo box's description: created empty, without a label or hotkey.
 
 #include "dxut/CDXUTDialog.h"
-#include "ui/UIControl.h"
+#include "ui/UIPlainControl.h"
 
 class UIComboBox : public UIPlainControl
 {

@@ -35,19 +35,3 @@ public:
     int wid, hgt;
     int hotKey;         // virtual-key code; 0 for none
 };
-
-// The kinds other than the button keep nothing live to change.
-class UIPlainControl : public UIControl
-{
-public:
-    using UIControl::UIControl;
-
-    void SetText(std::wstring, CDXUTDialog&) override {}
-    void SetLocation(int, int, CDXUTDialog&) override {}
-    void SetSize(int, int, CDXUTDialog&) override {}
-    void SetX(int, CDXUTDialog&) override {}
-    void SetY(int, CDXUTDialog&) override {}
-    void SetWidth(int, CDXUTDialog&) override {}
-    void SetHeight(int, CDXUTDialog&) override {}
-    void SetHotkey(int, CDXUTDialog&) override {}
-};

@@ -2,7 +2,7 @@
 // An edit box's description.
 
 #include "dxut/CDXUTDialog.h"
-#include "ui/UIControl.h"
+#include "ui/UIPlainControl.h"
 
 class UIEditBox : public UIPlainControl
 {

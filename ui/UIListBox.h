@@ -2,7 +2,7 @@
 // A list box's description: created empty, single selection.
 
 #include "dxut/CDXUTDialog.h"
-#include "ui/UIControl.h"
+#include "ui/UIPlainControl.h"
 
 class UIListBox : public UIPlainControl
 {

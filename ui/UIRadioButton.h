@@ -2,7 +2,7 @@
 // A radio button's description: its group and whether it starts checked.
 
 #include "dxut/CDXUTDialog.h"
-#include "ui/UIControl.h"
+#include "ui/UIPlainControl.h"
 
 class UIRadioButton : public UIPlainControl
 {

@@ -2,7 +2,7 @@
 // A text label's description.
 
 #include "dxut/CDXUTDialog.h"
-#include "ui/UIControl.h"
+#include "ui/UIPlainControl.h"
 
 class UIStatic : public UIPlainControl
 {
