@@ -94,40 +94,69 @@ bool App::LoadStep(int* step)
 {
     if (*step > kLastLoadStep)
         return true;
-    switch (*step) {
+    RunLoadStep(*step);
+    ++*step;
+    return false;
+}
+
+// Each step does its work and then names the next stage on the loading screen.
+void App::RunLoadStep(int step)
+{
+    UIState* ui = UIState::Instance();
+    switch (step) {
     case 0:
         ProcessManager::Instance();
         TurnManager::Instance();
+        ui->SetLoadingText(L"Texture Module");
         break;
     case 1:
         TextureManager::Instance()->Register("terrain.png");
+        ui->SetLoadingText(L"Text Module");
         break;
     case 2:
         Text::Instance()->CreateSprite(DXUTGetD3DDevice());
+        ui->SetLoadingText(L"Graphics Module");
         break;
     case 3:
         Graphics::Instance()->Init(DXUTGetD3DDevice());
+        ui->SetLoadingText(L"AI Module");
         break;
     case 4:
         Pathfinder::Instance();
+        ui->SetLoadingText(L"Initializing AI");
         BidiPathfinder::Instance();
         AI::Instance();
+        ui->SetLoadingText(L"World Module");
         break;
     case 5:
+        ui->SetLoadingText(L"Initializing World");
         World::Instance()->LoadMap(m_playerCount > 1 ? m_playerCount : kSinglePlayerColours);
+        ui->SetLoadingText(L"Waypoint Module");
         break;
     case 6:
+        ui->SetLoadingText(L"Initializing Waypoints");
         WaypointManager::Instance()->Build();
+        ui->SetLoadingText(L"Input Module");
         break;
     case 7:
         Input::Instance()->ResetViewport(DXUTGetD3DDevice());
+        ui->SetLoadingText(L"Physics Module");
         break;
     case 8:
         Physics::Instance()->Init();
         Physics::Instance()->SetStepScale(1.0f);
+        ui->SetLoadingText(L"Audio Module");
+        break;
+    case 9:
+        if (ui->m_musicOn)
+            Audio::Instance()->PlayTrackAt(0);
+        else
+            Audio::Instance()->StopMusic();
+        ui->SetLoadingText(L"Initializing Text Module");
         break;
     case 10:
         AddHudTexts();
+        ui->SetLoadingText(L"Initializing Players");
         break;
     case 11:
         CreatePlayers();
@@ -139,11 +168,7 @@ bool App::LoadStep(int* step)
             DXUTGetD3DDevice()->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
         g_gameLoaded = true;
         break;
-    default:
-        break;
     }
-    ++*step;
-    return false;
 }
 
 void App::AddPlayer(Player* player)
@@ -180,6 +205,7 @@ void App::StartScene()
     for (size_t i = 0; i < m_players.size(); ++i)
         MarkPathCells(u32(i));
     World::Instance()->RepaintCells();
+    UIState::Instance()->SetLoadingText(L"Loading Complete");
     for (Player* player : m_players)
         player->UpdateHud(0.0f, TurnManager::Instance()->GetCurrentTurn());
 }

@@ -63,6 +63,7 @@ public:
 private:
     std::unique_ptr<PlayerConsole> m_console;   // the "~" console's view of m_players
 
+    void RunLoadStep(int step);
     void AddHudTexts();
     void AddPlayer(Player* player);
     void CreatePlayers();
