@@ -128,6 +128,7 @@ void BackToTitle()
     ShowTitle();
     ui->m_returnToTitle = false;
     ClosePanels();
+    ui->m_hintDialog.SetVisible(false);
 }
 
 void ReadBackBufferSize()

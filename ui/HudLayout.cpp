@@ -16,6 +16,9 @@ const CommandPlace kCommandRow[] = {
 const int kMoveTreeFromRight = 100, kMoveTreeFromBottom = 300;
 const int kTrackListLeftOfCentre = 175;
 const int kRightColumnFromRight = 150;
+// The hint bar along the bottom, above the command buttons, and its text within it.
+const int kHintX = 10, kHintFromBottom = 188, kHintWidth = 840, kHintHeight = 60;
+const int kHintTextWidth = 835, kHintTextHeight = 55;
 
 // Each player puts its heads-up line for the new width.
 void PlacePlayerHudTexts()
@@ -42,6 +45,14 @@ void UIState::LayoutCommonControls()
     ShowControl(kTrackList, DXUT_CONTROL_COMBOBOX, m_musicOn && tracks && tracks->GetNumItems() > 0);
 }
 
+void UIState::LayoutHintBar()
+{
+    m_hintDialog.SetLocation(kHintX, int(m_backBufferHeight) - kHintFromBottom);
+    m_hintDialog.SetSize(kHintWidth, kHintHeight);
+    if (CDXUTControl* text = m_hintDialog.GetControl(HintDialog::kTextId, DXUT_CONTROL_STATIC))
+        text->SetSize(kHintTextWidth, kHintTextHeight);
+}
+
 void UIState::LayoutHud()
 {
     const int W = int(m_backBufferWidth);
@@ -55,6 +66,7 @@ void UIState::LayoutHud()
     // The Pause key alone acts, through the hidden button's hotkey.
     PlaceControl(kPause, DXUT_CONTROL_BUTTON, W - kRightColumnFromRight, 75);
     ShowControl(kPause, DXUT_CONTROL_BUTTON, false);
+    LayoutHintBar();
     m_screenSprites.PlaceGameSprites(m_backBufferWidth, m_backBufferHeight);
     PlacePlayerHudTexts();
 }
@@ -71,6 +83,7 @@ void UIState::LayoutInGameOptions()
     ShowControl(kChatList, DXUT_CONTROL_LISTBOX, false);
     ShowControl(kChatEdit, DXUT_CONTROL_EDITBOX, false);
     LayoutCommonControls();
+    LayoutHintBar();
     m_screenSprites.PlaceGameSprites(m_backBufferWidth, m_backBufferHeight);
     PlacePlayerHudTexts();
 }

@@ -10,6 +10,7 @@
 #include "scene/Object3D.h"
 #include "scene/RenderState.h"
 #include "scene/Terrain.h"
+#include "ui/ControlIds.h"
 #include "ui/UIState.h"
 
 namespace {
@@ -117,6 +118,7 @@ bool UIState::MinimapHitTest(float x, float y, int* cellX, int* cellY, bool cent
     Rotated point = Rotate(x, y);
     if (point.u < lo.x || point.u > hi.x || point.v < lo.y || point.v > hi.y)
         return false;
+    m_hintDialog.SetText(GetHelpText(kMinimapHelp));
     if (!cellX || !cellY)
         return true;
     if (centre) {

@@ -28,6 +28,8 @@ static const int kGameDialogOrigin = 10;
 // Loading frames draw the dialog as if this much time had passed, whatever the real frame time.
 static const float kLoadingFrameSeconds = 0.1f;
 
+// The default hints of the modes are help texts kFirstModeHint + mode.
+static const int kFirstModeHint = 71;
 static const int kNoToolHint = 0, kSelectFlagHint = 1, kPlaceFlagHint = 2, kBuildHint = 3, kSelectTreeHint = 4,
                  kPlaceTreeHint = 5;
 
@@ -85,6 +87,7 @@ void UIState::Render(float elapsedSeconds)
     }
     m_screenSprites.Render(m_currentScreen.id);
     hud.OnRender(elapsedSeconds);
+    m_hintDialog.OnRender(elapsedSeconds);
 }
 
 void UIState::FinishLoading()
@@ -93,6 +96,7 @@ void UIState::FinishLoading()
     g_loadStep = 0;
     SetScreen(kHudScreen);
     hud.SetLocation(kGameDialogOrigin, kGameDialogOrigin);
+    m_hintDialog.SetVisible(true);
     LayoutHud();
 }
 
@@ -125,9 +129,12 @@ bool UIState::ShowHelpAt(float x, float y)
     const POINT p = { LONG(int(x) - hud.m_x), LONG(int(y) - hud.m_y) };
     for (int id : m_currentScreen.controls) {
         CDXUTControl* button = GetControl(id, DXUT_CONTROL_BUTTON);
-        if (button && button->GetVisible() && button->ContainsPoint(p))
+        if (button && button->GetVisible() && button->ContainsPoint(p)) {
+            m_hintDialog.SetText(GetHelpText(id));
             return true;
+        }
     }
+    m_hintDialog.SetText(GetHelpText(kFirstModeHint + m_hintMode));
     return false;
 }
 

@@ -13,6 +13,7 @@
 #include "core/Singleton.h"
 #include "dxut/CDXUTDialog.h"
 #include "scene/Picker.h"
+#include "ui/HintDialog.h"
 #include "ui/MapVertex.h"
 #include "ui/Screen.h"
 #include "ui/ScreenSprites.h"
@@ -116,8 +117,8 @@ public:
     // Draws the minimap's dots and outlines over the image.
     void DrawMinimap();
 
-    // True when the window point lies over a visible button of the current screen, whose clicks the world
-    // must then not take.
+    // Shows the help of the visible button of the current screen under the window point and answers true
+    // (its clicks are not the world's); elsewhere shows the hint of the current mode and answers false.
     bool ShowHelpAt(float x, float y);
 
     // The id of the screen shown (-1 before the first).
@@ -148,6 +149,7 @@ public:
     Screen m_currentScreen;
     CDXUTDialog hud;
     std::string m_ipAddress;
+    HintDialog m_hintDialog;
     int m_hintMode = 0;
     ScreenSprites m_screenSprites;
 
@@ -161,6 +163,7 @@ private:
     void SetHintMode(int mode) { m_hintMode = mode; }
     void SetFlagOrTreeMode(bool& mode, bool on, const bool& partner, int buttonId, int onHint);
     void LayoutCommonControls();
+    void LayoutHintBar();
     void ReadBackBufferSize();
     bool OnPlayerDied(Event* e);
     bool OnChatText(Event* e);

@@ -66,6 +66,7 @@ TEST_F(Flow, LogosTitleOptionsCreditsAndASinglePlayerGame)
     EXPECT_EQ(g_loadStep, 0);
     EXPECT_EQ(ui->hud.m_x, 10);
     EXPECT_EQ(ui->hud.m_y, 10);
+    EXPECT_TRUE(ui->m_hintDialog.GetVisible()) << "the hint bar comes with the game";
     Frame();
 
     CommandRecorder commands({ Events::SendTroop, Events::CreateBully });
@@ -107,6 +108,7 @@ TEST_F(Flow, LogosTitleOptionsCreditsAndASinglePlayerGame)
     Click(9);
     ExpectScreen(ui, 2, "Back to Title from the game");
     EXPECT_FALSE(g_gameLoaded) << "the game was shut down";
+    EXPECT_FALSE(ui->m_hintDialog.GetVisible());
     EXPECT_EQ(ui->hud.m_x, 1024 / 2 - 63);
     Frame();
 }

@@ -39,6 +39,10 @@ TEST_F(HudLayout, GameScreensFor1024By768)
         { 10, DXUT_CONTROL_BUTTON, 874, 100, true }, { 21, DXUT_CONTROL_BUTTON, 630, 648, true },
         { 23, DXUT_CONTROL_BUTTON, 924, 468, false }, { 69, DXUT_CONTROL_LISTBOX, 774, 50, false },
     }, "in-game options");
+    EXPECT_EQ(ui->m_hintDialog.m_x, 10);
+    EXPECT_EQ(ui->m_hintDialog.m_y, 580);
+    EXPECT_EQ(ui->m_hintDialog.m_width, 840);
+    EXPECT_EQ(ui->m_hintDialog.GetControl(HintDialog::kTextId, DXUT_CONTROL_STATIC)->m_width, 835);
     const ScreenSprite* minimap = ui->m_screenSprites.Get("minimap.png");
     EXPECT_EQ(minimap->pos.x, 844.0f);
     EXPECT_EQ(minimap->pos.y, 588.0f);

@@ -76,6 +76,10 @@ TEST_F(Minimap, CellsUnderTheMouseAreMirroredForBlueAndYellow)
         EXPECT_EQ(row, c.row) << c.player << " " << c.x << "," << c.y;
     }
     EXPECT_TRUE(ui->MinimapHitTest(900.0f, 677.0f, nullptr, nullptr, true)) << "a hit without cells asked for";
+    EXPECT_EQ(std::wstring(ui->m_hintDialog.GetText()), ui->GetHelpText(77)) << "a hit shows the minimap's help";
+    ui->m_hintDialog.SetText(L"");
+    EXPECT_FALSE(ui->MinimapHitTest(850.0f, 595.0f, nullptr, nullptr, false));
+    EXPECT_STREQ(ui->m_hintDialog.GetText(), L"") << "a miss shows nothing";
 }
 
 TEST_F(Minimap, ObjectsBecomeDotsOutlinesAndSquaresInTheirColours)

@@ -132,6 +132,13 @@ TEST_F(UIStateTest, LinksOfThePickHandlerAndTheInputModuleReachTheInterface)
     };
     for (const Case& c : cases)
         EXPECT_EQ(input->ShowHelpAt(c.x, c.y), c.overButton) << c.x << "," << c.y;
+    input->ShowHelpAt(10.0f + 450.0f + 5.0f, 10.0f + 648.0f + 5.0f);
+    EXPECT_EQ(std::wstring(ui->m_hintDialog.GetText()), ui->GetHelpText(18)) << "the slow tower's help";
+    ui->SetBuildTool(true, 18);
+    input->ShowHelpAt(500.0f, 300.0f);
+    EXPECT_EQ(std::wstring(ui->m_hintDialog.GetText()), ui->GetHelpText(74)) << "off the buttons: the tool's hint";
+    input->ShowHelpAt(10.0f + 884.0f, 10.0f + 5.0f);
+    EXPECT_STREQ(ui->m_hintDialog.GetText(), L"") << "Options has no help";
     input->SetEdgeScroll(true);
     EXPECT_TRUE(ui->m_edgeScroll);
     EXPECT_EQ(input->BackBufferSize().cx, 1024);
