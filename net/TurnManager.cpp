@@ -1,8 +1,10 @@
 #include "net/TurnManager.h"
 
+#include "core/App.h"
 #include "core/EventHandler.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
+#include "game/Player.h"
 #include "net/Network.h"
 #include "net/TextEventData.h"
 
@@ -175,7 +177,11 @@ void TurnManager::SetLagging(u32 playerId, bool lagging)
 {
     if (playerId < kRedPlayerId || playerId >= kRedPlayerId + kColourCount)
         return;
-    m_lagging[playerId - kRedPlayerId] = lagging;
+    const u32 index = playerId - kRedPlayerId;
+    m_lagging[index] = lagging;
+    // The player shows its lag mark; without the application (tools, tests) there is nobody to show it.
+    if (App::Exists() && index < App::Instance()->m_players.size())
+        App::Instance()->m_players[index]->SetLagging(lagging);
 }
 
 void TurnManager::QueueTurnDone(u32 value)

@@ -5,6 +5,7 @@
 #include "core/App.h"
 #include "core/Callback.h"
 #include "core/EventManager.h"
+#include "core/EventNames.h"
 #include "core/ProcessManager.h"
 #include "core/ResourceArchive.h"
 #include "game/AI.h"
@@ -99,6 +100,20 @@ TEST_F(AppTest, SinglePlayerGameHasTheHumanAndTheComputerAndRunsTurns)
         OnFrameMove(DXUTGetD3DDevice(), 0.0, 0.05f);
     EXPECT_EQ(TurnManager::Instance()->GetCurrentTurn(), pausedTurn);
     m_app->Unpause();
+}
+
+TEST_F(AppTest, LagNoticesMarkTheLaggingPlayer)
+{
+    int step = 0;
+    while (!m_app->LoadStep(&step)) {
+    }
+    EventManager::Instance()->QueueEvent(new Event(Events::PauseTurns, nullptr, 5001));
+    OnFrameMove(DXUTGetD3DDevice(), 0.0, 0.01f);
+    EXPECT_TRUE(m_app->m_players[1]->IsLagging());
+    EXPECT_FALSE(m_app->m_players[0]->IsLagging());
+    EventManager::Instance()->QueueEvent(new Event(Events::UnPauseTurns, nullptr, 5001));
+    OnFrameMove(DXUTGetD3DDevice(), 0.0, 0.01f);
+    EXPECT_FALSE(m_app->m_players[1]->IsLagging());
 }
 
 TEST_F(AppTest, LocalPlayerIdStartsAtTheSinglePlayerHuman)
