@@ -20,6 +20,7 @@ TEST_F(Flow, LogosTitleOptionsCreditsAndASinglePlayerGame)
 {
     Frame();
     ExpectScreen(ui, 0, "start");
+    EXPECT_FALSE(Visible(5, DXUT_CONTROL_BUTTON)) << "the first logo shows only its image";
     Key(VK_SPACE);
     ExpectScreen(ui, 1, "first Space");
     EXPECT_FALSE(Visible(6, DXUT_CONTROL_BUTTON)) << "the second logo shows only its image";

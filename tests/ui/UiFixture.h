@@ -36,7 +36,7 @@ public:
         std::filesystem::current_path(m_oldDir);
     }
 
-    // The program's start-up as far as the interface: window, device, application, then screen 0.
+    // The program's start-up: window, device, then the application, which shows screen 0.
     void Start(int width, int height)
     {
         if (!std::getenv("DISPLAY"))
@@ -49,9 +49,8 @@ public:
         DXUTCreateWindow(L"Vornhollow");
         ASSERT_EQ(DXUTCreateDevice(0, true, width, height), S_OK);
         ASSERT_TRUE(App::Instance() && EventManager::Exists()) << "the archive is in " << VNH_RUN_DIR;
+        ASSERT_TRUE(UIState::Exists()) << "the application starts the interface";
         ui = UIState::Instance();
-        ui->SetScreen(UIState::kFirstLogoScreen);
-        ui->ShowControl(5, DXUT_CONTROL_BUTTON, false);
     }
 
     // What the message callback will do: every message to the interface's dialog.
