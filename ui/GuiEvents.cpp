@@ -16,6 +16,7 @@
 #include "net/TurnManager.h"
 #include "ui/AddressCheck.h"
 #include "ui/ControlIds.h"
+#include "ui/RecordedGameName.h"
 #include "ui/UIState.h"
 
 namespace {
@@ -84,6 +85,27 @@ CDXUTComboBox* Combo(int id)
 CDXUTEditBox* EditBox(int id)
 {
     return static_cast<CDXUTEditBox*>(UI()->GetControl(id, DXUT_CONTROL_EDITBOX));
+}
+
+// Asks for the game about to start to be recorded under a new time-stamped name; nothing when the folder
+// or the file cannot be made.
+void PostRecordGame()
+{
+    const std::string path = MakeRecordingPath();
+    if (!path.empty())
+        EventManager::Instance()->QueueEvent(MakeEvent(Events::RecordGame, new TextEventData(path.c_str())));
+}
+
+// Asks for the recording chosen in the list to be played back; nothing without a choice or with a name
+// that has no 8-bit form.
+void PostReplayGame()
+{
+    CDXUTComboBox* recordings = Combo(kRecordingList);
+    std::string name;
+    if (!recordings || !recordings->GetSelectedItem() || !WideToAnsi(name, recordings->GetSelectedItem()->strText))
+        return;
+    const std::string path = kRecordedGamesFolder + name;
+    EventManager::Instance()->QueueEvent(MakeEvent(Events::ReplayGame, new TextEventData(path.c_str())));
 }
 
 void EnableButton(int id, bool enable)
@@ -216,6 +238,7 @@ void EnterJoinerLobby()
         ui->ShowControl(id, DXUT_CONTROL_STATIC, false);
     for (int id : kTeamListsOfOthers)
         ui->ShowControl(id, DXUT_CONTROL_COMBOBOX, false);
+    PostRecordGame();
 }
 
 void ConfirmNetworkChoice()
@@ -224,6 +247,7 @@ void ConfirmNetworkChoice()
         PostToNetwork(MakeEvent(Events::HostGame));
         UI()->EnterLobby();
         SetStaticText(kStatusLine, L"Waiting for other players to join");
+        PostRecordGame();
     } else if (IsChecked(kJoinIPRadio, DXUT_CONTROL_RADIOBUTTON)) {
         PostToNetwork(MakeEvent(Events::ConnectToIP, new TextEventData(UI()->GetIPAddress().c_str())));
         EnterJoinerLobby();
@@ -267,14 +291,19 @@ void ToggleChat()
 
 void StartSinglePlayerGame()
 {
-    if (!IsChecked(kDontRecordRadio, DXUT_CONTROL_RADIOBUTTON) && !IsChecked(kRecordRadio, DXUT_CONTROL_RADIOBUTTON)
-        && !IsChecked(kPlaybackRadio, DXUT_CONTROL_RADIOBUTTON))
+    const bool record = IsChecked(kRecordRadio, DXUT_CONTROL_RADIOBUTTON);
+    const bool playback = IsChecked(kPlaybackRadio, DXUT_CONTROL_RADIOBUTTON);
+    if (!IsChecked(kDontRecordRadio, DXUT_CONTROL_RADIOBUTTON) && !record && !playback)
         return;
     UIState* ui = UI();
     ui->ShowControl(kLoadingLabel, DXUT_CONTROL_STATIC, true);
     ui->ShowControl(kLoadingText, DXUT_CONTROL_STATIC, true);
     ui->m_loading = true;
     ui->SetLoadingText(L"Process Module");
+    if (record)
+        PostRecordGame();
+    else if (playback)
+        PostReplayGame();
 }
 
 void CheckAddress()

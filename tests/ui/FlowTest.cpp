@@ -112,6 +112,20 @@ TEST_F(Flow, LogosTitleOptionsCreditsAndASinglePlayerGame)
     EXPECT_FALSE(ui->m_hintDialog.GetVisible());
     EXPECT_EQ(ui->hud.m_x, 1024 / 2 - 63);
     Frame();
+
+    // "Record This Game" was chosen: the game's commands are in a new recording.
+    const std::vector<std::filesystem::path> recordings = NewRecordings();
+    ASSERT_EQ(recordings.size(), 1u);
+    EXPECT_EQ(recordings[0].extension(), ".vnp");
+    EXPECT_GT(std::filesystem::file_size(recordings[0]), 0u) << "written when the game ended";
+
+    Click(2);
+    ClickBox(60, DXUT_CONTROL_RADIOBUTTON);
+    Click(44);
+    for (int frame = 0; frame < 14; ++frame)
+        Frame();
+    ExpectScreen(ui, 3, "a game without recording");
+    EXPECT_EQ(NewRecordings().size(), 1u) << "\"Dont Record Game\" records nothing";
 }
 
 TEST_F(Flow, PanelsOfTheTitleScreen)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <set>
 #include <vector>
 
 #include "core/App.h"
@@ -33,6 +34,8 @@ public:
         g_gameLoaded = false;
         g_loadStep = 0;
         DXUTShutdown();
+        for (const std::filesystem::path& recording : NewRecordings())
+            std::filesystem::remove(recording);
         std::filesystem::current_path(m_oldDir);
     }
 
@@ -43,6 +46,7 @@ public:
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
         m_oldDir = std::filesystem::current_path();
         std::filesystem::current_path(VNH_RUN_DIR);
+        m_recordingsBefore = Recordings();
         DXUTGetGlobalDialogResourceManager();
         ASSERT_EQ(DXUTInit(false, false, false), S_OK);
         DXUTSetCallbackMsgProc(MsgProc);
@@ -117,6 +121,25 @@ public:
     }
     D3DCOLOR Pixel(int x, int y) const { return m_pixels[size_t(y) * m_width + size_t(x)] | 0xFF000000; }
 
+    // The recorded games in the run folder, and those the test has made.
+    static std::set<std::filesystem::path> Recordings()
+    {
+        std::set<std::filesystem::path> found;
+        const std::filesystem::path folder = std::filesystem::path(VNH_RUN_DIR) / "Assets" / "Recorded Games";
+        if (std::filesystem::is_directory(folder))
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                found.insert(entry.path());
+        return found;
+    }
+    std::vector<std::filesystem::path> NewRecordings() const
+    {
+        std::vector<std::filesystem::path> made;
+        for (const std::filesystem::path& recording : Recordings())
+            if (!m_recordingsBefore.count(recording))
+                made.push_back(recording);
+        return made;
+    }
+
     // The ids of the dialog's controls, in order.
     std::vector<int> DialogIds() const
     {
@@ -139,6 +162,7 @@ public:
 
     UIState* ui = nullptr;
     std::filesystem::path m_oldDir;
+    std::set<std::filesystem::path> m_recordingsBefore;
     std::vector<D3DCOLOR> m_pixels;
     UINT m_width = 0, m_height = 0;
 };
