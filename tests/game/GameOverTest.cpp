@@ -4,10 +4,8 @@
 
 #include "core/EventNames.h"
 #include "game/AIPlayer.h"
-#include "game/BuildTowerData.h"
 #include "game/HumanPlayer.h"
 #include "game/PositionEventData.h"
-#include "game/SendTroopData.h"
 #include "tests/game/PlayerFixture.h"
 
 #include <gmock/gmock.h>
@@ -30,12 +28,7 @@ class GameOverTest : public PlayerFixture
 protected:
     void SetUp() override
     {
-        // Castles stand in the two base centres; few lives make a short game.
-        std::vector<std::string> rows(62, "");
-        rows[2] = "008";
-        rows[61] = std::string(61, '0') + "8";
-        StartGame(rows, "R\r\n56,56\r\n30,30\r\n12,12\r\n6,6\r\nB\r\n6,6\r\n30,30\r\n50,50\r\n56,56\r\nG\r\nY\r\n",
-                  "Red Lives: 3;\r\nBlue Lives: 3;\r\n");
+        StartCastleGame("Red Lives: 3;\r\nBlue Lives: 3;\r\n");
         human = AddPlayer<HumanPlayer>(5000);
         computer = AddPlayer<AIPlayer>(5001);
         Count(Events::PlayerDied, &died);
@@ -49,27 +42,12 @@ protected:
         EventManager::Instance()->RegisterHandler(type, counter);
     }
 
-    // The human's script: a troop every 30 turns, and towers by its base along the computer's route.
-    void HumanCommands(u32 turn)
-    {
-        if (turn % 30 == 0) {
-            SendTroopData* troop = new SendTroopData;
-            troop->playerId = 5000;
-            troop->troopKind = turn % 90 == 0 ? kObjectSecondGrader : kObjectFirstGrader;
-            Send(Events::SendTroop, troop);
-        }
-        static const s32 kTowerCells[][2] = { { 52, 48 }, { 48, 52 }, { 54, 50 }, { 50, 54 }, { 46, 46 } };
-        if (turn % 200 == 100) {
-            const s32* cell = kTowerCells[(turn / 200) % 5];
-            Send(Events::BuildTower, new BuildTowerData(5000, cell[0], cell[1], kObjectAttackTower));
-        }
-    }
-
     // One executed turn as the application runs it: the frame's dispatch, the players, then the dead go.
     void RunTurn(u32 turn)
     {
         DispatchQueued();
-        HumanCommands(turn);
+        for (Event* command : ScriptedHumanCommands(turn))
+            Send(command);
         ProcessManager::Instance()->UpdateProcesses(kTurnSeconds);
         for (auto& player : players)
             player->Update(kTurnSeconds, turn);

@@ -4,19 +4,23 @@
 // Blue routes, the routes built, and a display that records what the players show.
 
 #include "core/EventManager.h"
+#include "core/EventNames.h"
 #include "core/ProcessManager.h"
 #include "core/ResourceArchive.h"
 #include "game/BidiPathfinder.h"
+#include "game/BuildTowerData.h"
 #include "game/Bully.h"
 #include "game/ObjectType.h"
 #include "game/Pathfinder.h"
 #include "game/Player.h"
 #include "game/PlayerDisplay.h"
+#include "game/SendTroopData.h"
 #include "game/UnitGraphicsLink.h"
 #include "game/Unit.h"
 #include "game/Values.h"
 #include "game/WaypointManager.h"
 #include "game/World.h"
+#include "net/TurnManager.h"
 #include "scene/Graphics.h"
 #include "scene/GraphicsLink.h"
 #include "scene/GraphicsWorldScene.h"
@@ -109,8 +113,11 @@ protected:
         WaypointManager::Instance()->Build();
     }
 
+    // Ends the game; a turn manager that runs goes first, writing its recording, if any.
     void EndGame()
     {
+        if (TurnManager::Exists())
+            delete TurnManager::Instance();
         players.clear();
         delete EventManager::Instance();
         delete ProcessManager::Instance();
@@ -156,6 +163,37 @@ protected:
         return dynamic_cast<T*>(object);
     }
 
+    // A map with castles in the two base centres and routes that pass close by both bases; few lives, given
+    // as extra values, make a short game.
+    void StartCastleGame(const std::string& extraValues)
+    {
+        std::vector<std::string> rows(62, "");
+        rows[2] = "008";
+        rows[61] = std::string(61, '0') + "8";
+        StartGame(rows, "R\r\n56,56\r\n30,30\r\n12,12\r\n6,6\r\nB\r\n6,6\r\n30,30\r\n50,50\r\n56,56\r\nG\r\nY\r\n",
+                  extraValues);
+    }
+
+    // The commands of Red's (5000) scripted human on the turn: a troop every 30 turns, and a tower every 200
+    // turns by its base along the other side's route of the castle game.
+    static std::vector<Event*> ScriptedHumanCommands(u32 turn)
+    {
+        std::vector<Event*> commands;
+        if (turn % 30 == 0) {
+            SendTroopData* troop = new SendTroopData;
+            troop->playerId = kRedPlayerId;
+            troop->troopKind = turn % 90 == 0 ? kObjectSecondGrader : kObjectFirstGrader;
+            commands.push_back(new Event(Events::SendTroop, troop, 0));
+        }
+        static const s32 kTowerCells[][2] = { { 52, 48 }, { 48, 52 }, { 54, 50 }, { 50, 54 }, { 46, 46 } };
+        if (turn % 200 == 100) {
+            const s32* cell = kTowerCells[(turn / 200) % 5];
+            commands.push_back(new Event(Events::BuildTower,
+                                         new BuildTowerData(kRedPlayerId, cell[0], cell[1], kObjectAttackTower), 0));
+        }
+        return commands;
+    }
+
     // A map whose row 50 is a corridor between two full rows of cones, which Red's one segment walks west
     // from (56, 50) to (30, 50).
     void StartCorridor(const std::string& extraValues = "")
@@ -167,9 +205,10 @@ protected:
     }
 
     // Dispatches a command now, as a turn would, and frees it.
-    static void Send(EventType type, EventData* data, u32 value = 0)
+    static void Send(EventType type, EventData* data, u32 value = 0) { Send(new Event(type, data, value)); }
+
+    static void Send(Event* e)
     {
-        Event* e = new Event(type, data, value);
         EventManager::Instance()->Trigger(e);
         Event::Free(e);
     }
