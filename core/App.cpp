@@ -25,6 +25,8 @@
 #include "scene/TextureManager.h"
 #include "dxut/CDXUTControl.h"
 #include "ui/ControlIds.h"
+#include "ui/UIGraphicsLink.h"
+#include "ui/UIPlayerDisplay.h"
 #include "ui/UIState.h"
 
 static const char* const kArchiveName = "vnh.dll";
@@ -58,6 +60,7 @@ static void DeleteModule()
 }
 
 App::App()
+    : m_graphicsLink(std::make_unique<UIGraphicsLink>()), m_playerDisplay(std::make_unique<UIPlayerDisplay>())
 {
     if (!ResourceArchive::Instance()->Open(kArchiveName)) {
         NotFound(kArchiveName);
@@ -68,6 +71,8 @@ App::App()
     TextureManager::Instance()->LoadAll();
     EventManager::Instance();
     UIState::Instance()->SetScreen(0);
+    GraphicsLink::Set(m_graphicsLink.get());
+    PlayerDisplay::Set(m_playerDisplay.get());
     CDXUTControl* firstLogo = UIState::Instance()->hud.GetControl(kFirstLogo, DXUT_CONTROL_BUTTON);
     if (firstLogo)
         firstLogo->SetVisible(false);
@@ -80,6 +85,8 @@ App::App()
 App::~App()
 {
     Shutdown();
+    GraphicsLink::Set(nullptr);
+    PlayerDisplay::Set(nullptr);
     DeleteModule<TurnManager>();
     DeleteModule<Values>();
     DeleteModule<Audio>();

@@ -9,6 +9,8 @@
 
 class Player;
 class PlayerConsole;
+class UIGraphicsLink;
+class UIPlayerDisplay;
 
 // The local player's id before the interface or the network assigns one: the single-player human.
 const int kFirstPlayerId = 5000;
@@ -62,6 +64,8 @@ public:
 
 private:
     std::unique_ptr<PlayerConsole> m_console;   // the "~" console's view of m_players
+    std::unique_ptr<UIGraphicsLink> m_graphicsLink;   // what the renderer asks of the game and interface
+    std::unique_ptr<UIPlayerDisplay> m_playerDisplay;   // where the players show their lines and icons
 
     void RunLoadStep(int step);
     void AddHudTexts();

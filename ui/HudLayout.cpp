@@ -2,7 +2,6 @@
 
 #include "core/App.h"
 #include "dxut/DXUTgui.h"
-#include "game/Player.h"
 #include "ui/ControlIds.h"
 #include "ui/UIState.h"
 
@@ -19,14 +18,6 @@ const int kRightColumnFromRight = 150;
 // The hint bar along the bottom, above the command buttons, and its text within it.
 const int kHintX = 10, kHintFromBottom = 188, kHintWidth = 840, kHintHeight = 60;
 const int kHintTextWidth = 835, kHintTextHeight = 55;
-
-// Each player puts its heads-up line for the new width.
-void PlacePlayerHudTexts()
-{
-    for (Player* player : App::Instance()->m_players)
-        if (player)
-            player->PlaceHudText();
-}
 
 }
 
@@ -68,7 +59,7 @@ void UIState::LayoutHud()
     ShowControl(kPause, DXUT_CONTROL_BUTTON, false);
     LayoutHintBar();
     m_screenSprites.PlaceGameSprites(m_backBufferWidth, m_backBufferHeight);
-    PlacePlayerHudTexts();
+    App::Instance()->PlacePlayerHudTexts();
 }
 
 void UIState::LayoutInGameOptions()
@@ -85,5 +76,5 @@ void UIState::LayoutInGameOptions()
     LayoutCommonControls();
     LayoutHintBar();
     m_screenSprites.PlaceGameSprites(m_backBufferWidth, m_backBufferHeight);
-    PlacePlayerHudTexts();
+    App::Instance()->PlacePlayerHudTexts();
 }
