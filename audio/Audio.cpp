@@ -228,7 +228,7 @@ bool Audio::AddTrack(const char* key, bool isStream)
         return false;
     m_tracks[key] = std::move(track);
     m_playlist.push_back(key);
-    AddTrackName(key, isStream);
+    AddTrackName(key, isStream, u32(m_playlist.size() - 1));
     return true;
 }
 
@@ -241,7 +241,7 @@ bool Audio::CreateTrackStream(MusicTrack& track)
 
 // A station is named by its label; a file by its name without the folder, once: a second file of the same
 // name gets no entry of its own, in the list or on screen.
-void Audio::AddTrackName(const std::string& key, bool isStream)
+void Audio::AddTrackName(const std::string& key, bool isStream, u32 entry)
 {
     std::wstring name;
     if (isStream) {
@@ -260,7 +260,8 @@ void Audio::AddTrackName(const std::string& key, bool isStream)
                 return;
     }
     m_trackNames.push_back(name);
-    m_uiLink->AddToTrackList(name);
+    m_trackEntries.push_back(entry);
+    m_uiLink->AddToTrackList(name, entry);
 }
 
 bool Audio::LoadPlaylist(const char* path)

@@ -74,6 +74,9 @@ public:
     // The display names of the tracks, in the order added.
     const std::vector<std::wstring>& GetTrackNames() const { return m_trackNames; }
 
+    // The playlist entry of each display name, in the same order: a name skipped as a repeat shifts no entry.
+    const std::vector<u32>& GetTrackEntries() const { return m_trackEntries; }
+
     // The track keys in play order, and the index of the current one.
     const std::vector<std::string>& GetPlaylist() const { return m_playlist; }
     u32 GetCurrentIndex() const { return m_currentIndex; }
@@ -88,7 +91,7 @@ public:
 
 private:
     bool CreateTrackStream(MusicTrack& track);
-    void AddTrackName(const std::string& key, bool isStream);
+    void AddTrackName(const std::string& key, bool isStream, u32 entry);
     void MusicStep(const FMOD_VECTOR& listener);
     bool HasCurrentTrack() const { return m_currentIndex < m_playlist.size(); }
     MusicTrack* Track(const std::string& key) const;
@@ -96,6 +99,7 @@ private:
     std::map<u32, std::unique_ptr<SoundEffect>> m_effects;         // by event type id
     std::map<std::string, std::unique_ptr<MusicTrack>> m_tracks;   // by path or address
     std::vector<std::wstring> m_trackNames;
+    std::vector<u32> m_trackEntries;
     std::vector<std::string> m_playlist;
     u32 m_currentIndex = 0;
     FMOD::System* m_system = nullptr;

@@ -3,6 +3,8 @@
 // (combo box 67). The UI manager hands the module its own link; until it does, this default applies:
 // sound on and no track list on screen.
 
+#include "core/Types.h"
+
 #include <string>
 
 class AudioUiLink
@@ -16,6 +18,6 @@ public:
     // True when the track list control exists and holds an item with this text.
     virtual bool TrackListContains(const std::wstring&) const { return false; }
 
-    // Adds an item without data to the track list control, when it exists.
-    virtual void AddToTrackList(const std::wstring&) {}
+    // Adds an item to the track list control, when it exists, whose data is the track's playlist entry.
+    virtual void AddToTrackList(const std::wstring&, u32) {}
 };

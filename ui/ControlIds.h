@@ -11,7 +11,8 @@ enum ControlId {
     kFirstTeamList = 32, kStatusLine = 36, kLoadingLabel = 37, kLoadingText = 38, kRecordOk = 44,
     kRecordCancel = 45, kFirstLobbyName = 49, kHostRadio = 56, kJoinRadio = 57, kJoinIPRadio = 58,
     kAddressBox = 59, kDontRecordRadio = 60, kRecordRadio = 61, kPlaybackRadio = 62, kRecordingList = 63,
-    kMusicSources = 64, kTrackList = 67, kChatList = 69, kChatEdit = 70, kMinimapHelp = 77,
+    kMusicSources = 64, kLoadSelected = 65, kJukeboxLabel = 66, kTrackList = 67, kChatList = 69, kChatEdit = 70,
+    kMinimapHelp = 77,
 };
 
 // The title dialog is centred on the back buffer by half a menu button.

@@ -16,7 +16,6 @@
 #include "net/TurnManager.h"
 #include "ui/AddressCheck.h"
 #include "ui/ControlIds.h"
-#include "ui/RecordedGameName.h"
 #include "ui/UIState.h"
 
 namespace {
@@ -85,27 +84,6 @@ CDXUTComboBox* Combo(int id)
 CDXUTEditBox* EditBox(int id)
 {
     return static_cast<CDXUTEditBox*>(UI()->GetControl(id, DXUT_CONTROL_EDITBOX));
-}
-
-// Asks for the game about to start to be recorded under a new time-stamped name; nothing when the folder
-// or the file cannot be made.
-void PostRecordGame()
-{
-    const std::string path = MakeRecordingPath();
-    if (!path.empty())
-        EventManager::Instance()->QueueEvent(MakeEvent(Events::RecordGame, new TextEventData(path.c_str())));
-}
-
-// Asks for the recording chosen in the list to be played back; nothing without a choice or with a name
-// that has no 8-bit form.
-void PostReplayGame()
-{
-    CDXUTComboBox* recordings = Combo(kRecordingList);
-    std::string name;
-    if (!recordings || !recordings->GetSelectedItem() || !WideToAnsi(name, recordings->GetSelectedItem()->strText))
-        return;
-    const std::string path = kRecordedGamesFolder + name;
-    EventManager::Instance()->QueueEvent(MakeEvent(Events::ReplayGame, new TextEventData(path.c_str())));
 }
 
 void EnableButton(int id, bool enable)
@@ -221,7 +199,9 @@ void SwitchMusic()
     ui->m_musicOn = IsChecked(kMusicSwitch, DXUT_CONTROL_CHECKBOX);
     ui->EnableControl(kMusicSources, DXUT_CONTROL_COMBOBOX, ui->m_musicOn);
     ui->ShowControl(kMusicSources, DXUT_CONTROL_COMBOBOX, ui->m_musicOn);
-    if (!ui->m_musicOn)
+    if (ui->m_musicOn)
+        ui->FillMusicSources();
+    else
         Audio::Instance()->StopMusic();
 }
 
@@ -238,7 +218,8 @@ void EnterJoinerLobby()
         ui->ShowControl(id, DXUT_CONTROL_STATIC, false);
     for (int id : kTeamListsOfOthers)
         ui->ShowControl(id, DXUT_CONTROL_COMBOBOX, false);
-    PostRecordGame();
+    ui->SetupLobby(false);
+    ui->PostRecordGame();
 }
 
 void ConfirmNetworkChoice()
@@ -247,7 +228,8 @@ void ConfirmNetworkChoice()
         PostToNetwork(MakeEvent(Events::HostGame));
         UI()->EnterLobby();
         SetStaticText(kStatusLine, L"Waiting for other players to join");
-        PostRecordGame();
+        UI()->SetupLobby(true);
+        UI()->PostRecordGame();
     } else if (IsChecked(kJoinIPRadio, DXUT_CONTROL_RADIOBUTTON)) {
         PostToNetwork(MakeEvent(Events::ConnectToIP, new TextEventData(UI()->GetIPAddress().c_str())));
         EnterJoinerLobby();
@@ -296,14 +278,13 @@ void StartSinglePlayerGame()
     if (!IsChecked(kDontRecordRadio, DXUT_CONTROL_RADIOBUTTON) && !record && !playback)
         return;
     UIState* ui = UI();
+    // A recording that cannot be read or written is shown to the player, who chooses again.
+    if ((playback && !ui->PostReplayGame()) || (record && !ui->PostRecordGame()))
+        return;
     ui->ShowControl(kLoadingLabel, DXUT_CONTROL_STATIC, true);
     ui->ShowControl(kLoadingText, DXUT_CONTROL_STATIC, true);
     ui->m_loading = true;
     ui->SetLoadingText(L"Process Module");
-    if (record)
-        PostRecordGame();
-    else if (playback)
-        PostReplayGame();
 }
 
 void CheckAddress()
@@ -343,13 +324,8 @@ void PlaySelectedTrack()
     CDXUTComboBox* tracks = Combo(kTrackList);
     if (!tracks || tracks->GetNumItems() == 0 || !tracks->GetSelectedItem())
         return;
-    const std::wstring selected = tracks->GetSelectedItem()->strText;
-    const std::vector<std::wstring>& names = Audio::Instance()->GetTrackNames();
-    for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == selected) {
-            Audio::Instance()->PlayTrackAt(u32(i));
-            return;
-        }
+    // Each item keeps its playlist entry: names alone would shift every pick after a repeated file name.
+    Audio::Instance()->PlayTrackAt(u32(reinterpret_cast<uintptr_t>(tracks->GetSelectedData())));
 }
 
 // Screen changes, the title panels' openers, the switches, full screen, settings, the track list and quitting.
@@ -380,7 +356,7 @@ bool HandleScreenOrSwitch(int id)
         ui->ShowControl(kSecondLogo, DXUT_CONTROL_BUTTON, false);
         return true;
     case kSecondLogo: EnterTitle(); return true;
-    case kTitleOptions: ui->SetScreen(UIState::kOptionsScreen); return true;
+    case kTitleOptions: ui->SetScreen(UIState::kOptionsScreen); ui->SetupOptionsScreen(); return true;
     case kHudOptions: ui->SetScreen(UIState::kInGameOptionsScreen); ui->LayoutInGameOptions(); return true;
     case kBackToTitle: BackToTitle(); return true;
     case kBackToGame: ui->SetScreen(UIState::kHudScreen); ui->LayoutHud(); return true;
@@ -458,7 +434,9 @@ void HandlePanel(UINT nEvent, int id)
         CheckRadioQuietly(kPlaybackRadio);
         ui->ShowControl(kRecordingList, DXUT_CONTROL_COMBOBOX, true);
         ui->EnableControl(kRecordingList, DXUT_CONTROL_COMBOBOX, true);
+        ui->FillRecordedGames();
         break;
+    case kLoadSelected: ui->LoadSelectedMusic(); break;
     case kChatEdit:
         if (nEvent == EVENT_EDITBOX_STRING)
             SendChatLine();

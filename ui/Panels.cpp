@@ -11,7 +11,6 @@ const int kMultiplayerStatics[] = { 36, 41, 42, 43 };
 const int kMultiplayerRadios[] = { 56, 57, 58 };
 const int kRecordStatics[] = { 46, 47, 48 };
 const int kRecordRadios[] = { 60, 61, 62 };
-const int kLobbyRows = 4;
 
 // Checks a radio button as the program, clearing its group; unchecking leaves the group alone.
 void SetRadio(UIState* ui, int id, bool checked)
@@ -63,8 +62,8 @@ void UIState::ShowLobbySlot(int playerNumber, bool show)
 {
     if (playerNumber < 1 || playerNumber > kLobbyRows)
         return;
-    ShowControl(kFirstLobbyName + playerNumber - 1, DXUT_CONTROL_STATIC, show);
-    ShowControl(kFirstTeamList + playerNumber - 1, DXUT_CONTROL_COMBOBOX, show);
+    ShowControl(LobbyNameId(playerNumber), DXUT_CONTROL_STATIC, show);
+    ShowControl(LobbyTeamListId(playerNumber), DXUT_CONTROL_COMBOBOX, show);
 }
 
 void UIState::AddChatLine(const std::wstring& line)
@@ -90,6 +89,8 @@ void UIState::FillTrackList()
     if (!list)
         return;
     list->RemoveAllItems();
-    for (const std::wstring& name : Audio::Instance()->GetTrackNames())
-        list->AddItem(name.c_str(), nullptr);
+    const Audio* audio = Audio::Instance();
+    const std::vector<std::wstring>& names = audio->GetTrackNames();
+    for (size_t i = 0; i < names.size(); ++i)
+        list->AddItem(names[i].c_str(), reinterpret_cast<void*>(uintptr_t(audio->GetTrackEntries()[i])));
 }

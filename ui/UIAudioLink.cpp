@@ -21,8 +21,8 @@ bool UIAudioLink::TrackListContains(const std::wstring& text) const
     return list && list->ContainsItem(text.c_str());
 }
 
-void UIAudioLink::AddToTrackList(const std::wstring& text)
+void UIAudioLink::AddToTrackList(const std::wstring& text, u32 entry)
 {
     if (CDXUTComboBox* list = TrackList(m_ui))
-        list->AddItem(text.c_str(), nullptr);
+        list->AddItem(text.c_str(), reinterpret_cast<void*>(uintptr_t(entry)));
 }

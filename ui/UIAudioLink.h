@@ -14,8 +14,8 @@ public:
     bool IsSoundOn() const override;
     // True when the track list is shown on this screen and holds an item with this text.
     bool TrackListContains(const std::wstring& text) const override;
-    // Adds an item without data to the track list, when it is on this screen.
-    void AddToTrackList(const std::wstring& text) override;
+    // Adds an item to the track list, when it is on this screen, with its playlist entry as the item's data.
+    void AddToTrackList(const std::wstring& text, u32 entry) override;
 
 private:
     UIState* m_ui;

@@ -15,6 +15,7 @@
 #include "scene/Graphics.h"
 #include "scene/Terrain.h"
 #include "scene/Text.h"
+#include "ui/ChatList.h"
 #include "ui/ControlIds.h"
 #include "ui/GuiEvents.h"
 #include "ui/UIControl.h"
@@ -218,6 +219,11 @@ void UIState::RegisterHandlers()
     EventManager* events = EventManager::Instance();
     events->RegisterHandler(Events::ChatText, new EventHandler<UIState>(this, &UIState::OnChatText));
     events->RegisterHandler(Events::PlayerDied, new EventHandler<UIState>(this, &UIState::OnPlayerDied));
+    IEventHandler* network = new EventHandler<UIState>(this, &UIState::OnNetworkEvent);
+    for (const EventType& type : { Events::ServerFound, Events::BeginGame, Events::ConnectedToServer,
+                                   Events::NewNetworkConnection, Events::PlayerDisconnect,
+                                   Events::UpdateNetConnections })
+        events->RegisterHandler(type, network);
 }
 
 bool UIState::OnChatText(Event* e)
@@ -228,10 +234,8 @@ bool UIState::OnChatText(Event* e)
     const int screen = GetCurrentScreenId();
     if (!data || (screen != kLobbyScreen && screen != kHudScreen))
         return true;
-    if (CDXUTListBox* list = static_cast<CDXUTListBox*>(GetControl(kChatList, DXUT_CONTROL_LISTBOX))) {
-        list->AddItem(CStrToWide(data->text).c_str(), nullptr);
-        list->SelectItem(list->GetSize() - 1);
-    }
+    if (CDXUTListBox* list = static_cast<CDXUTListBox*>(GetControl(kChatList, DXUT_CONTROL_LISTBOX)))
+        AppendChatLine(list, CStrToWide(data->text));
     return true;
 }
 

@@ -22,6 +22,7 @@
 #include "ui/UIPickerLink.h"
 
 class CDXUTControl;
+class ConnectionEventData;
 class Object3D;
 class UIControl;
 
@@ -81,14 +82,46 @@ public:
     void ShowJoinIPPanel(bool on);
     // Shows or hides lobby row 1 to 4: the player's name and team list.
     void ShowLobbySlot(int playerNumber, bool show);
+    static constexpr int kLobbyRows = 4;
+    // Hides the lobby's rows, colours their names and gives each team list its one team; the chat and Begin
+    // are shown when asked for (the host at once, a client once its connection is confirmed).
+    void SetupLobby(bool chatAndBegin);
+
+    // The network's notices: a server found, a player joined or left the lobby, the connection confirmed,
+    // the game begins. True only when "BeginGame" starts the loading.
+    bool OnNetworkEvent(Event* e);
+
+    // Shows a notice on the title or lobby screen, in the line that shows the loading (static 38).
+    void ShowNotice(const wchar_t* text);
 
     // Keeps a line typed here in the chat log, which holds the last kChatLogLines.
     void AddChatLine(const std::wstring& line);
     static constexpr size_t kChatLogLines = 25;
     // Puts the chat log into the chat list, oldest first, and selects the last line; an empty log changes nothing.
     void RefreshChatList();
-    // Refills the track list with the jukebox's track names, in the jukebox's order.
+    // Refills the track list with the jukebox's track names, in the jukebox's order, each with its playlist
+    // entry as the item's data.
     void FillTrackList();
+
+    // Adds to combo box comboId the names of the entries matching pattern that do not begin with '.', in the
+    // search's order; the list is not emptied first.
+    void ListFiles(const char* pattern, int comboId);
+    // Refills the recorded-games list; its Ok is enabled only when the list holds a recording.
+    void FillRecordedGames();
+    // Refills the music sources (the three stations, music files, playlists) and enables "Load Selected".
+    void FillMusicSources();
+    // Hands the selected music source to the jukebox: a playlist, a music file or a station; anything else,
+    // or the music switched off, does nothing.
+    void LoadSelectedMusic();
+    // Sets the options screen's switches from the sound and music flags; with the music on, fills its lists.
+    void SetupOptionsScreen();
+
+    // Posts "RecordGame" with the path of a new recording; a recording that cannot be made is logged and
+    // shown, and false.
+    bool PostRecordGame();
+    // Posts "ReplayGame" with the recording chosen in the list. False when it cannot be read (logged and
+    // shown), so that no game loads that would stand still; a name without 8-bit form is no playback.
+    bool PostReplayGame();
 
     // Device loss releases the sprite interface; reset makes it again, reads the new back-buffer size and
     // lays out the game screen that is shown.
@@ -167,6 +200,17 @@ private:
     void ReadBackBufferSize();
     bool OnPlayerDied(Event* e);
     bool OnChatText(Event* e);
+    void OnServerFound(Event* e);
+    bool OnBeginGame(const ConnectionEventData* game);
+    void OnConnectedToServer();
+    void OnNewConnection(const ConnectionEventData* player);
+    void OnUpdateConnections(const ConnectionEventData* player);
+    void OnPlayerDisconnect(u32 playerId);
+    static int LobbyNameId(int playerNumber);
+    static int LobbyTeamListId(int playerNumber);
+    void FillLobbyRow(int playerNumber, const std::wstring& name);
+    void EmptyLobbyRow(int playerNumber);
+    bool IsLobbyRowShown(int playerNumber);
 
     UIAudioLink m_audioLink;
     UIInputLink m_inputLink;

@@ -21,7 +21,7 @@ public:
     {
         return std::find(items.begin(), items.end(), name) != items.end();
     }
-    void AddToTrackList(const std::wstring& name) override { items.push_back(name); }
+    void AddToTrackList(const std::wstring& name, u32) override { items.push_back(name); }
 
     bool soundOn = true;
     std::vector<std::wstring> items;
