@@ -1,6 +1,7 @@
 #include "core/TextConversion.h"
 
 #include <climits>
+#include <cstring>
 
 #include "win32/WinText.h"
 
@@ -50,4 +51,22 @@ std::wstring StringToWide(const std::string& in)
 std::wstring CStrToWide(const char* in)
 {
     return StringToWide(in ? in : "");
+}
+
+// A UTF-8 lead byte tells the length of its sequence; continuation bytes are 10xxxxxx.
+static size_t SequenceLength(unsigned char lead)
+{
+    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+}
+
+size_t WholeCharacterLength(const char* text, size_t maxBytes)
+{
+    const size_t length = strnlen(text, maxBytes);
+    size_t lead = length;
+    while (lead > 0 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80)
+        --lead;
+    if (lead == 0)
+        return length;
+    --lead;
+    return lead + SequenceLength(static_cast<unsigned char>(text[lead])) > length ? lead : length;
 }

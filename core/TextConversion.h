@@ -2,6 +2,7 @@
 // Text between the 8-bit system code page (UTF-8 here) and wide strings. Each conversion works in a buffer
 // of kConversionBufferSize characters and fails rather than cut a text that does not fit.
 
+#include <cstddef>
 #include <string>
 
 const int kConversionBufferSize = 2000;
@@ -17,3 +18,7 @@ std::wstring StringToWide(const std::string& in);
 
 // StringToWide of a terminated string; null converts to an empty string.
 std::wstring CStrToWide(const char* in);
+
+// The number of bytes of the terminated 8-bit text, at most maxBytes, that end on a whole character: a cut
+// into a fixed field never leaves half a character.
+size_t WholeCharacterLength(const char* text, size_t maxBytes);

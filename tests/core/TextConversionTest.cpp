@@ -103,3 +103,19 @@ TEST(TextConversion, StringToWideGivesTheErrorTextPast1999Characters)
             EXPECT_EQ(wide.size(), c.length) << c.name;
     }
 }
+
+TEST(TextConversion, WholeCharacterLengthNeverEndsInsideACharacter)
+{
+    struct Case { const char* text; size_t max; size_t length; } cases[] = {
+        { "abc", 99, 3 },
+        { "abcdef", 4, 4 },
+        { "a\xC3\xA9", 2, 1 },              // "aé" cut inside the é
+        { "a\xC3\xA9", 3, 3 },
+        { "\xE2\x82\xAC\xE2\x82\xAC", 5, 3 },   // "€€": the second euro sign does not fit
+        { "\xF0\x9F\x98\x80", 3, 0 },         // a four-byte character in three bytes
+        { "ab\xE2\x82", 99, 2 },              // a text that already ends in half a character
+        { "", 99, 0 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WholeCharacterLength(c.text, c.max), c.length) << c.text << " in " << c.max;
+}

@@ -48,6 +48,20 @@ TEST_F(Chat, ATypedLineTravelsCutTo99Characters)
     EXPECT_EQ(ui->m_chatLog.back(), longLine) << "the log keeps what was typed here";
 }
 
+TEST_F(Chat, ACutLineKeepsItsLastCharacterWhole)
+{
+    ui->EnterLobby();
+    ui->SetupLobby(true);
+    TextEventRecorder recorder({ Events::ChatText });
+    // Two bytes each: 99 bytes would end inside the fiftieth.
+    Type(std::wstring(60, L'\u00E9'));
+    EventManager::Instance()->Tick(std::numeric_limits<float>::infinity());
+    ASSERT_EQ(recorder.Texts(Events::ChatText).size(), 1u);
+    EXPECT_EQ(recorder.Texts(Events::ChatText)[0].size(), 98u);
+    ASSERT_EQ(List()->GetSize(), 1);
+    EXPECT_EQ(std::wstring(List()->GetItem(0)->strText), std::wstring(49, L'\u00E9'));
+}
+
 TEST_F(Chat, TheListKeepsTheLast300LinesWithTheNewestSelected)
 {
     ui->EnterLobby();
