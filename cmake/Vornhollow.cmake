@@ -41,10 +41,13 @@ function(vnh_test_program name dir)
     target_compile_definitions(${name} PRIVATE
         VNH_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VNH_TEST_DIR="${CMAKE_SOURCE_DIR}/tests"
         VNH_RUN_DIR="${VNH_RUN_DIR}" VNH_BUILD_DIR="${CMAKE_BINARY_DIR}")
-    # The X clipboard is one for the whole display: programs that use it take turns.
+    # The X clipboard is one for the whole display, and the run folder's recorded games one for every test
+    # that plays through the interface: programs that use them take turns.
     set(lock)
     if(name IN_LIST VNH_CLIPBOARD_TEST_PROGRAMS)
         set(lock PROPERTIES RESOURCE_LOCK clipboard)
+    elseif(name IN_LIST VNH_RUN_FOLDER_TEST_PROGRAMS)
+        set(lock PROPERTIES RESOURCE_LOCK run-folder)
     endif()
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
