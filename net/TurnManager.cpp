@@ -6,6 +6,7 @@
 #include "core/EventNames.h"
 #include "game/Player.h"
 #include "net/Network.h"
+#include "net/PathEventData.h"
 #include "net/TextEventData.h"
 
 TurnManager::TurnManager() : m_turnQueues(kTurnWindow), m_replay(*this)
@@ -189,20 +190,30 @@ void TurnManager::QueueTurnDone(u32 value)
     EventManager::Instance()->QueueEvent(new Event(Events::TurnDone, nullptr, value));
 }
 
+// The recording named by a "RecordGame" or "ReplayGame" payload: its whole path when it carries one.
+static std::string RecordingPath(const EventData* data)
+{
+    if (const PathEventData* whole = dynamic_cast<const PathEventData*>(data))
+        return whole->path;
+    if (const TextEventData* text = dynamic_cast<const TextEventData*>(data))
+        return text->text;
+    return "";
+}
+
 bool TurnManager::HandleEvent(Event* e)
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     const u32 type = e->GetType();
-    const TextEventData* path = dynamic_cast<const TextEventData*>(e->GetData());
+    const std::string path = RecordingPath(e->GetData());
     if (type == Events::TurnDone.Value())
         ++m_pendingTurns;
     else if (type == Events::PauseTurns.Value())
         SetLagging(e->GetValue(), true);
     else if (type == Events::UnPauseTurns.Value())
         SetLagging(e->GetValue(), false);
-    else if (type == Events::ReplayGame.Value() && path)
-        m_replay.StartPlayback(path->text);
-    else if (type == Events::RecordGame.Value() && path)
-        m_replay.StartRecording(path->text);
+    else if (type == Events::ReplayGame.Value() && !path.empty())
+        m_replay.StartPlayback(path.c_str());
+    else if (type == Events::RecordGame.Value() && !path.empty())
+        m_replay.StartRecording(path.c_str());
     return false;
 }

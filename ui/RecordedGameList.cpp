@@ -6,7 +6,7 @@
 #include "core/EventNames.h"
 #include "core/TextConversion.h"
 #include "dxut/DXUTgui.h"
-#include "net/TextEventData.h"
+#include "net/PathEventData.h"
 #include "ui/ControlIds.h"
 #include "ui/RecordedGameName.h"
 #include "ui/UIState.h"
@@ -43,7 +43,7 @@ bool IsReadableRecording(const std::string& path)
 
 void Queue(const EventType& type, const std::string& path)
 {
-    TextEventData* data = new TextEventData(path.c_str());
+    PathEventData* data = new PathEventData(path);
     Event* e = new Event(type, data, 0);
     if (!e) {
         delete data;

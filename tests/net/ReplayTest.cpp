@@ -1,5 +1,6 @@
 #include "net/Replay.h"
 
+#include "net/PathEventData.h"
 #include "net/TextEventData.h"
 #include "tests/core/ScratchFolder.h"
 #include "tests/net/NetTestSupport.h"
@@ -48,6 +49,19 @@ protected:
 
     ScratchFolder scratch;  // made before the fixture's SetUp runs
 };
+
+TEST_F(ReplayTest, RecordingGoesToItsWholePathHoweverLong)
+{
+    const std::string folder = "Assets/Recorded Games/" + std::string(120, 'f');
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/long.vnp";
+    events->QueueEvent(new Event(Events::RecordGame, new PathEventData(path), 0));
+    events->Tick(kUnlimited);
+    turns->QueueLocalEvent(Troop(5000, 33));
+    RunUntilTurn(4);
+    delete TurnManager::Instance();
+    EXPECT_EQ(ReadFile(path.c_str()).substr(0, 43), "GameTurn: 3 EventID: 43599328 Data: 5000 33");
+}
 
 TEST(ReplayFormat, SendTroopHasTheGameWideTypeId)
 {
