@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -90,6 +91,26 @@ TEST(ModelAssets, EveryMeshIsAClosedOutwardSolidWithMaterials)
             }
         }
     }
+}
+
+// Each material of a mesh is a draw call in every pass and each break in its faces another: a material no face
+// uses, or one whose faces are split, costs draws that change nothing on the screen.
+TEST(ModelAssets, EveryMaterialIsUsedByOneRunOfFaces)
+{
+    for (const ModelCase& model : Cases())
+        for (const xtext::Frame& frame : xtext::ReadModel(built::Entry(model.file)).frames) {
+            const std::vector<int>& materials = frame.mesh.faceMaterials;
+            if (!frame.hasMesh || materials.empty())
+                continue;
+            size_t runs = 1;
+            for (size_t f = 1; f < materials.size(); ++f)
+                runs += materials[f] != materials[f - 1];
+            std::vector<int> used(materials);
+            std::sort(used.begin(), used.end());
+            used.erase(std::unique(used.begin(), used.end()), used.end());
+            EXPECT_EQ(runs, used.size()) << model.file << " " << frame.name;
+            EXPECT_EQ(used.size(), frame.mesh.textures.size()) << model.file << " " << frame.name;
+        }
 }
 
 TEST(ModelAssets, ModelsStandOnTheGround)

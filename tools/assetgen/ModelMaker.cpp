@@ -1,5 +1,7 @@
 #include "tools/assetgen/ModelMaker.h"
 
+#include <algorithm>
+
 #include "tools/assetgen/Character.h"
 #include "tools/assetgen/Files.h"
 #include "tools/assetgen/SwatchAtlas.h"
@@ -37,11 +39,35 @@ XMesh ModelMaker::UnlitMesh(const MeshBuilder& builder, const std::string& textu
     return mesh;
 }
 
+// The material of each palette slot the builder's faces use, in slot order, one material per distinct colour:
+// every material is a draw call per pass, so unused slots and repeated colours get none.
+std::vector<int> ModelMaker::ToonMaterials(const MeshBuilder& builder, const std::vector<Colour>& palette,
+                                           std::vector<XMaterial>& materials)
+{
+    std::vector<bool> used(palette.size(), false);
+    for (const MeshFace& face : builder.Faces())
+        used[size_t(face.colour)] = true;
+    std::vector<int> materialOfSlot(palette.size(), -1);
+    for (size_t slot = 0; slot < palette.size(); ++slot)
+    {
+        if (!used[slot])
+            continue;
+        const Colour& c = palette[slot];
+        auto sameColour = [&](const XMaterial& m) {
+            return m.diffuse.r == c.r && m.diffuse.g == c.g && m.diffuse.b == c.b && m.diffuse.a == c.a;
+        };
+        auto found = std::find_if(materials.begin(), materials.end(), sameColour);
+        materialOfSlot[slot] = int(found - materials.begin());
+        if (found == materials.end())
+            materials.push_back({ c, "" });
+    }
+    return materialOfSlot;
+}
+
 XMesh ModelMaker::ToonMesh(const MeshBuilder& builder, const std::vector<Colour>& palette)
 {
     XMesh mesh;
-    for (const Colour& colour : palette)
-        mesh.materials.push_back({ colour, "" });
+    const std::vector<int> materialOfSlot = ToonMaterials(builder, palette, mesh.materials);
     for (const MeshVertex& vertex : builder.Vertices())
     {
         mesh.positions.push_back(vertex.position);
@@ -49,7 +75,12 @@ XMesh ModelMaker::ToonMesh(const MeshBuilder& builder, const std::vector<Colour>
         mesh.u.push_back(0);
         mesh.v.push_back(0);
     }
-    for (const MeshFace& face : builder.Faces())
+    // Faces grouped by material, in building order within each, so that a material draws as one run of indices.
+    std::vector<MeshFace> faces = builder.Faces();
+    for (MeshFace& face : faces)
+        face.colour = materialOfSlot[size_t(face.colour)];
+    std::stable_sort(faces.begin(), faces.end(), [](const MeshFace& a, const MeshFace& b) { return a.colour < b.colour; });
+    for (const MeshFace& face : faces)
     {
         mesh.indices.insert(mesh.indices.end(), { face.a, face.b, face.c });
         mesh.faceMaterials.push_back(face.colour);

@@ -17,10 +17,13 @@ public:
 
     // An unlit mesh: one material textured with the atlas of the palette, each vertex on its swatch.
     static XMesh UnlitMesh(const MeshBuilder& builder, const std::string& texture);
-    // A toon mesh: one untextured material per palette colour.
+    // A toon mesh: one untextured material per distinct palette colour its faces use.
     static XMesh ToonMesh(const MeshBuilder& builder, const std::vector<Colour>& palette);
 
 private:
+    static std::vector<int> ToonMaterials(const MeshBuilder& builder, const std::vector<Colour>& palette,
+                                          std::vector<XMaterial>& materials);
+
     struct Placement
     {
         float height;   // the world height of the object's origin above the ground
