@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <new>
+#include <string_view>
 
 #include "d3d9/Direct3D9.h"
 
@@ -350,10 +352,12 @@ HRESULT IDirect3DDevice9::CreateVertexDeclaration(const D3DVERTEXELEMENT9* eleme
 
 ShaderUniforms* IDirect3DDevice9::GetShaderUniforms(const char* glslSource)
 {
-    std::unique_ptr<ShaderUniforms>& uniforms = m_shaderUniforms[glslSource ? glslSource : ""];
-    if (!uniforms)
-        uniforms = std::make_unique<ShaderUniforms>();
-    return uniforms.get();
+    // Looked up for every uniform set: compare the text in place rather than copy it into a key first.
+    const std::string_view source = glslSource ? glslSource : "";
+    auto found = m_shaderUniforms.find(source);
+    if (found == m_shaderUniforms.end())
+        found = m_shaderUniforms.emplace(std::string(source), std::make_unique<ShaderUniforms>()).first;
+    return found->second.get();
 }
 
 HRESULT IDirect3DDevice9::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader)
@@ -447,6 +451,8 @@ HRESULT IDirect3DDevice9::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture
 {
     if (stage >= kSamplerCount)
         return D3DERR_INVALIDCALL;
+    if (m_state.textures[stage].Get() == texture)
+        return D3D_OK;
     m_state.textures[stage] = ComRef<IDirect3DBaseTexture9>(texture);
     m_applier->MarkDirty(GLStateApplier::kStages);
     return D3D_OK;
@@ -475,13 +481,19 @@ D3DMATRIX* IDirect3DDevice9::TransformSlot(D3DTRANSFORMSTATETYPE type)
     return nullptr;
 }
 
+unsigned IDirect3DDevice9::TransformGroup(D3DTRANSFORMSTATETYPE type)
+{
+    // Objects change the world matrix for every frame they draw; it alone leaves projection and lights be.
+    return type == D3DTS_WORLD ? GLStateApplier::kWorld : GLStateApplier::kTransforms;
+}
+
 HRESULT IDirect3DDevice9::SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX* matrix)
 {
     D3DMATRIX* slot = TransformSlot(type);
     if (!slot || !matrix)
         return D3DERR_INVALIDCALL;
     *slot = *matrix;
-    m_applier->MarkDirty(GLStateApplier::kTransforms);
+    m_applier->MarkDirty(TransformGroup(type));
     return D3D_OK;
 }
 
@@ -505,7 +517,7 @@ HRESULT IDirect3DDevice9::MultiplyTransform(D3DTRANSFORMSTATETYPE type, const D3
             for (int k = 0; k < 4; ++k)
                 product.m[row][column] += matrix->m[row][k] * slot->m[k][column];
     *slot = product;
-    m_applier->MarkDirty(GLStateApplier::kTransforms);
+    m_applier->MarkDirty(TransformGroup(type));
     return D3D_OK;
 }
 
@@ -550,6 +562,8 @@ HRESULT IDirect3DDevice9::SetMaterial(const D3DMATERIAL9* material)
 {
     if (!material)
         return D3DERR_INVALIDCALL;
+    if (std::memcmp(&m_state.material, material, sizeof *material) == 0)
+        return D3D_OK;
     m_state.material = *material;
     m_applier->MarkDirty(GLStateApplier::kMaterial);
     return D3D_OK;

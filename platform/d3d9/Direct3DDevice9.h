@@ -234,6 +234,7 @@ private:
     void BindVertexArrays(const std::vector<D3DVERTEXELEMENT9>& elements, const VertexSource* sources,
                           bool usesShader);
     D3DMATRIX* TransformSlot(D3DTRANSFORMSTATETYPE type);
+    static unsigned TransformGroup(D3DTRANSFORMSTATETYPE type);
     void ApplyPresentParameters(D3DPRESENT_PARAMETERS* present);
     D3DSURFACE_DESC BackBufferDesc() const;
 
@@ -245,6 +246,6 @@ private:
     DeviceState m_state;
     std::unique_ptr<GLStateApplier> m_applier;
     std::map<DWORD, ComRef<IDirect3DVertexDeclaration9>> m_fvfDeclarations;
-    std::map<std::string, std::unique_ptr<ShaderUniforms>> m_shaderUniforms;
+    std::map<std::string, std::unique_ptr<ShaderUniforms>, std::less<>> m_shaderUniforms;   // by GLSL source
     bool m_inScene = false;
 };

@@ -243,6 +243,8 @@ void GLStateApplier::Apply(const DeviceState& state, const DrawShape& shape, UIN
         ApplyMaterial(state);
     if (m_dirty & (kTransforms | kLights))
         ApplyTransforms(state, shape);
+    else if (m_dirty & kWorld)
+        ApplyWorld(state, shape);
     if (m_dirty & kStages)
         ApplyStages(state);
     m_dirty = 0;
@@ -446,6 +448,16 @@ void GLStateApplier::ApplyTransforms(const DeviceState& state, const DrawShape& 
     glLoadMatrixf(&state.view._11);
     // Lights are in world space: OpenGL transforms them by the modelview current when they are given.
     ApplyLights(state);
+    glMultMatrixf(&state.world._11);
+}
+
+void GLStateApplier::ApplyWorld(const DeviceState& state, const DrawShape& shape)
+{
+    // The lights were given under the view matrix and stay in eye space; only the modelview follows the world.
+    if (shape.pretransformed)
+        return;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(&state.view._11);
     glMultMatrixf(&state.world._11);
 }
 

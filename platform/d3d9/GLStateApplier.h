@@ -26,6 +26,7 @@ public:
         kLights = 1u << 3,
         kMaterial = 1u << 4,
         kViewport = 1u << 5,
+        kWorld = 1u << 6,   // the world matrix alone (kTransforms covers it too)
         kAll = ~0u,
     };
 
@@ -55,6 +56,7 @@ private:
     void ApplyPointStates(const DeviceState& state, const DrawShape& shape);
     void ApplyViewport(const DeviceState& state, UINT backBufferHeight);
     void ApplyTransforms(const DeviceState& state, const DrawShape& shape);
+    void ApplyWorld(const DeviceState& state, const DrawShape& shape);
     void ApplyLights(const DeviceState& state);
     void ApplyMaterial(const DeviceState& state);
     void ApplyStages(const DeviceState& state);

@@ -230,12 +230,13 @@ HRESULT ID3DXConstantTable::Store(IDirect3DDevice9* device, D3DXHANDLE handle, c
     const Constant* constant = Find(handle);
     if (!device || !constant || !values)
         return D3DERR_INVALIDCALL;
-    std::vector<float> kept;
+    // Renderers set matrices for every frame they draw: reuse one buffer rather than allocate per call.
+    m_kept.clear();
     unsigned take = std::min(perElement, constant->components);
-    for (unsigned start = 0; start < count && kept.size() < constant->defaults.size(); start += perElement)
+    for (unsigned start = 0; start < count && m_kept.size() < constant->defaults.size(); start += perElement)
         for (unsigned i = 0; i < take && start + i < count; ++i)
-            kept.push_back(values[start + i]);
-    device->GetShaderUniforms(m_source.c_str())->Set(constant->name, kept.data(), unsigned(kept.size()));
+            m_kept.push_back(values[start + i]);
+    device->GetShaderUniforms(m_source.c_str())->Set(constant->name, m_kept.data(), unsigned(m_kept.size()));
     return D3D_OK;
 }
 

@@ -80,6 +80,7 @@ private:
 
     std::string m_source;
     std::vector<Constant> m_constants;
+    std::vector<float> m_kept;   // Store's floats of the value being set
 };
 typedef ID3DXConstantTable* LPD3DXCONSTANTTABLE;
 
