@@ -277,7 +277,8 @@ void Graphics::DrawShaded(Object3D* object, float dt, int* previousType)
     const bool wasToon = m_toonShader && ModelList::IsToonShaded(*previousType);
     if (toon != wasToon)
         SetToonState(toon);
-    object->Draw(world, m_camera.GetViewMatrix(), g_projection, !toon);
+    object->Draw(world, m_camera.GetViewMatrix(), g_projection,
+                 toon ? Object3D::Paint::kMaterials : Object3D::Paint::kTextured);
     *previousType = object->GetType();
 }
 
@@ -299,7 +300,7 @@ void Graphics::DrawOutline(Object3D* object)
     body.position.y += shell.lift;
     D3DXMATRIX world;
     GetObjectWorldMatrix(object, &world);
-    object->Draw(world, m_camera.GetViewMatrix(), g_projection, false);
+    object->Draw(world, m_camera.GetViewMatrix(), g_projection, Object3D::Paint::kShell);
     object->SetScaleMatrix(scale);
     body.position.y = y;
     object->BuildWorldMatrix();

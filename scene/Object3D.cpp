@@ -240,15 +240,14 @@ void Object3D::UpdateFrameMatrices(MeshFrame* frame, const D3DXMATRIX* parent)
     }
 }
 
-void Object3D::Draw(const D3DXMATRIX& world, const D3DXMATRIX& view, const D3DXMATRIX& projection,
-                    bool useTextures)
+void Object3D::Draw(const D3DXMATRIX& world, const D3DXMATRIX& view, const D3DXMATRIX& projection, Paint paint)
 {
     if (m_frameRoot && Graphics::Exists() && Graphics::Instance()->GetDevice())
-        DrawFrame(m_frameRoot, world, view, projection, useTextures);
+        DrawFrame(m_frameRoot, world, view, projection, paint);
 }
 
 void Object3D::DrawFrame(MeshFrame* frame, const D3DXMATRIX& world, const D3DXMATRIX& view,
-                         const D3DXMATRIX& projection, bool useTextures)
+                         const D3DXMATRIX& projection, Paint paint)
 {
     Graphics* graphics = Graphics::Instance();
     IDirect3DDevice9* device = graphics->GetDevice();
@@ -260,20 +259,47 @@ void Object3D::DrawFrame(MeshFrame* frame, const D3DXMATRIX& world, const D3DXMA
         D3DXMatrixMultiply(&worldViewProjection, &worldView, &projection);
         graphics->SetObjectMatrices(worldView, worldViewProjection);
         if (const MeshContainer* container = static_cast<const MeshContainer*>(frame->pMeshContainer)) {
-            for (DWORD m = 0; m < container->NumMaterials; ++m) {
-                device->SetMaterial(&container->m_materials[m]);
-                if (useTextures) {
-                    const HRESULT hr = device->SetTexture(0, container->m_textures[m]);
-                    if (FAILED(hr))
-                        DXUTTrace(".\\Object3D", 454, hr, L"Device->SetTexture( 0, meshContainer->textures[m] )",
-                                  true);
-                }
-                graphics->SetObjectColour(container->m_materials[m].Diffuse);
-                container->MeshData.pMesh->DrawSubset(m);
-            }
+            if (paint == Paint::kShell && container->MeshData.pMesh->GetFVF())
+                DrawShell(container->MeshData.pMesh);
+            else
+                DrawMaterials(*container, paint == Paint::kTextured);
         }
-        DrawFrame(static_cast<MeshFrame*>(frame->pFrameFirstChild), world, view, projection, useTextures);
+        DrawFrame(static_cast<MeshFrame*>(frame->pFrameFirstChild), world, view, projection, paint);
     }
+}
+
+void Object3D::DrawMaterials(const MeshContainer& container, bool useTextures)
+{
+    Graphics* graphics = Graphics::Instance();
+    IDirect3DDevice9* device = graphics->GetDevice();
+    for (DWORD m = 0; m < container.NumMaterials; ++m) {
+        device->SetMaterial(&container.m_materials[m]);
+        if (useTextures) {
+            const HRESULT hr = device->SetTexture(0, container.m_textures[m]);
+            if (FAILED(hr))
+                DXUTTrace(".\\Object3D", 454, hr, L"Device->SetTexture( 0, meshContainer->textures[m] )", true);
+        }
+        graphics->SetObjectColour(container.m_materials[m].Diffuse);
+        container.MeshData.pMesh->DrawSubset(m);
+    }
+}
+
+// Every face in one draw instead of one per material: the shell's colour does not depend on them.
+void Object3D::DrawShell(ID3DXMesh* mesh)
+{
+    IDirect3DDevice9* device = Graphics::Instance()->GetDevice();
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    IDirect3DIndexBuffer9* indices = nullptr;
+    if (SUCCEEDED(mesh->GetVertexBuffer(&vertices)) && SUCCEEDED(mesh->GetIndexBuffer(&indices))) {
+        device->SetFVF(mesh->GetFVF());
+        device->SetStreamSource(0, vertices, 0, mesh->GetNumBytesPerVertex());
+        device->SetIndices(indices);
+        device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, mesh->GetNumVertices(), 0, mesh->GetNumFaces());
+    }
+    if (indices)
+        indices->Release();
+    if (vertices)
+        vertices->Release();
 }
 
 void Object3D::UpdateLifetime(float dt)

@@ -12,6 +12,8 @@
 
 class Mesh3D;
 struct MeshFrame;
+struct MeshContainer;
+class ID3DXMesh;
 
 class Object3D : public ID3DXAnimationCallbackHandler
 {
@@ -110,8 +112,12 @@ public:
     // Recomputes the combined matrices of frame and its siblings, children under their parent's.
     static void UpdateFrameMatrices(MeshFrame* frame, const D3DXMATRIX* parent);
 
+    // How Draw paints the meshes: with their material textures, in material colours alone, or as a shell whose
+    // colour the bound shader gives (the outline), which draws each mesh whole in one call.
+    enum class Paint { kTextured, kMaterials, kShell };
+
     // Draws the frame tree; an object without frames draws nothing.
-    void Draw(const D3DXMATRIX& world, const D3DXMATRIX& view, const D3DXMATRIX& projection, bool useTextures);
+    void Draw(const D3DXMATRIX& world, const D3DXMATRIX& view, const D3DXMATRIX& projection, Paint paint);
 
     // Ages a projectile; past 2.5 s it dies in a dust cloud.
     void UpdateLifetime(float dt);
@@ -160,7 +166,9 @@ protected:
 
 private:
     void DrawFrame(MeshFrame* frame, const D3DXMATRIX& world, const D3DXMATRIX& view,
-                   const D3DXMATRIX& projection, bool useTextures);
+                   const D3DXMATRIX& projection, Paint paint);
+    static void DrawMaterials(const MeshContainer& container, bool useTextures);
+    static void DrawShell(ID3DXMesh* mesh);
     void TurnAlongHeading();
     void SpinFlag();
     void ReleaseModel();
