@@ -96,12 +96,14 @@ bool CDXUTButton::HandleMouse(UINT uMsg, POINT pt, WPARAM, LPARAM)
         return false;
     m_bPressed = false;
     ReleaseCapture();
-    if (!m_pDialog->IsKeyboardInputEnabled())
+    if (!KeepsFocusOnRelease())
         CDXUTDialog::ClearFocus();
     if (ContainsPoint(pt))
         Act();
     return true;
 }
+
+bool CDXUTButton::KeepsFocusOnRelease() const { return m_pDialog->IsKeyboardInputEnabled(); }
 
 void CDXUTButton::OnHotkey() { Act(); }
 

@@ -43,6 +43,10 @@ protected:
     // Space handling shared with the check boxes: true when taken, after acting on a release.
     bool HandleSpace(UINT uMsg, WPARAM wParam);
 
-    // The press half of the mouse handling, shared with the check boxes.
+    // The press half of the mouse handling.
     bool HandlePress(UINT uMsg, POINT pt);
+
+    // Whether a mouse release leaves the focus on the control; a button keeps it only while the dialog takes
+    // keyboard input.
+    virtual bool KeepsFocusOnRelease() const;
 };

@@ -31,20 +31,7 @@ void CDXUTCheckBox::Render(IDirect3DDevice9*, float fElapsedTime)
 
 bool CDXUTCheckBox::HandleKeyboard(UINT uMsg, WPARAM wParam, LPARAM) { return HandleSpace(uMsg, wParam); }
 
-bool CDXUTCheckBox::HandleMouse(UINT uMsg, POINT pt, WPARAM, LPARAM)
-{
-    if (!IsInteractive())
-        return false;
-    if (HandlePress(uMsg, pt))
-        return true;
-    if (uMsg != WM_LBUTTONUP || !m_bPressed)
-        return false;
-    m_bPressed = false;
-    ReleaseCapture();
-    if (ContainsPoint(pt))
-        Act();
-    return true;
-}
+bool CDXUTCheckBox::KeepsFocusOnRelease() const { return true; }
 
 void CDXUTCheckBox::OnHotkey() { SetCheckedInternal(!m_bChecked, true); }
 

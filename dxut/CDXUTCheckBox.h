@@ -15,9 +15,6 @@ public:
     // Space toggles on its release; only while visible and enabled.
     bool HandleKeyboard(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
 
-    // A press inside takes the focus; the release inside toggles. The focus stays after the click.
-    bool HandleMouse(UINT uMsg, POINT pt, WPARAM wParam, LPARAM lParam) override;
-
     // Toggles as the user, whether the box is visible or enabled or not.
     void OnHotkey() override;
 
@@ -40,4 +37,7 @@ public:
 
 protected:
     void Act() override;
+
+    // The button's mouse handling toggles on a release inside, and the focus stays after the click.
+    bool KeepsFocusOnRelease() const override;
 };

@@ -25,13 +25,6 @@ const LONG kHighlightPad = 2;
 const POINT kPressedOffset = { 1, 2 };
 const POINT kHoverOffset = { -1, -2 };
 
-int WheelScrollLines()
-{
-    UINT lines = 0;
-    SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
-    return int(lines);
-}
-
 } // namespace
 
 CDXUTComboBox::CDXUTComboBox(CDXUTDialog* pDialog) : CDXUTButton(pDialog), m_ScrollBar(pDialog)
@@ -276,7 +269,7 @@ bool CDXUTComboBox::HandleWheel(WPARAM wParam)
 {
     const int steps = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
     if (m_bOpened) {
-        m_ScrollBar.Scroll(-steps * WheelScrollLines());
+        m_ScrollBar.ScrollWheel(steps);
         return true;
     }
     // Any roll that is not a whole notch up, a small one included, moves down.

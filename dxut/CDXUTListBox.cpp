@@ -17,13 +17,6 @@ const int kMaxItemChars = 255;
 
 bool ShiftHeld() { return (GetKeyState(VK_SHIFT) & 0x8000) != 0; }
 
-int WheelScrollLines()
-{
-    UINT lines = 0;
-    SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
-    return int(lines);
-}
-
 } // namespace
 
 CDXUTListBox::CDXUTListBox(CDXUTDialog* pDialog) : CDXUTControl(pDialog), m_ScrollBar(pDialog)
@@ -248,7 +241,7 @@ bool CDXUTListBox::HandleMouse(UINT uMsg, POINT pt, WPARAM wParam, LPARAM lParam
             HandleDrag(pt);
         return false;
     case WM_MOUSEWHEEL:
-        m_ScrollBar.Scroll(-(GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA) * WheelScrollLines());
+        m_ScrollBar.ScrollWheel(GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
         return true;
     default:
         return false;

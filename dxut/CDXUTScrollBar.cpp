@@ -73,6 +73,13 @@ void CDXUTScrollBar::SetPageSize(int nPageSize)
     UpdateThumbRect();
 }
 
+void CDXUTScrollBar::ScrollWheel(int notches)
+{
+    UINT lines = 0;
+    SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    Scroll(-notches * int(lines));
+}
+
 void CDXUTScrollBar::Scroll(int nDelta)
 {
     m_nPosition += nDelta;

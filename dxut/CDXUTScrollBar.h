@@ -32,6 +32,9 @@ public:
     void SetPageSize(int nPageSize);
     void Scroll(int nDelta);
 
+    // Scrolls by the system's wheel lines for each of notches, a roll away from the user (positive) moving up.
+    void ScrollWheel(int notches);
+
     // Scrolls the least that brings item nIndex onto the page.
     void ShowItem(int nIndex);
 

@@ -5,6 +5,7 @@
 
 #include "core/ResourceArchive.h"
 #include "d3dx9/D3DXTexture.h"
+#include "scene/ParticleRandom.h"
 
 namespace {
 
@@ -74,6 +75,43 @@ void ParticleSystem::AddParticle()
     Particle p;
     InitParticle(p);
     m_particles.push_back(p);
+}
+
+void ParticleSystem::AddParticles(int count)
+{
+    for (int i = 0; i < count; ++i)
+        AddParticle();
+}
+
+void ParticleSystem::LaunchParticle(Particle& p, const ParticleLaunch& launch)
+{
+    p.alive = 1;
+    p.position = Vector3();
+    p.age = 0.0f;
+    p.lifetime = launch.lifetime;
+    Vector3 direction;
+    RandomVector(&direction, launch.directionMin, launch.directionMax);
+    p.velocity = direction.Normalized() * RandomFloat(launch.speedMin, launch.speedMax);
+    // Blue, then green, then red: the order fixes which random number each channel takes.
+    const DWORD blue = ParticleChannel(RandomFloat(launch.blueMin, launch.blueMax));
+    const DWORD green = ParticleChannel(RandomFloat(launch.greenMin, launch.greenMax));
+    const DWORD red = ParticleChannel(RandomFloat(launch.redMin, launch.redMax));
+    p.colour = D3DCOLOR_ARGB(255, red, green, blue);
+}
+
+void ParticleSystem::MoveParticles(float dt, const ParticleMotion& motion)
+{
+    for (Particle& p : m_particles) {
+        if (!p.alive)
+            continue;
+        p.position = p.position + p.velocity * dt;
+        p.age += dt;
+        p.velocity = p.velocity * motion.drag;
+        p.velocity.y -= motion.fall;
+        p.velocity.x += motion.drift;
+        if (p.age > p.lifetime)
+            p.alive = 0;
+    }
 }
 
 void ParticleSystem::SetWorld()

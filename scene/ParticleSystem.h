@@ -20,6 +20,22 @@ struct ParticleVertex {
 static_assert(sizeof(ParticleVertex) == 16, "the particle vertex is 16 bytes");
 const DWORD kParticleFVF = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 
+// How an emitter starts a particle: at the origin, alive for lifetime, flying along a direction drawn between two
+// corners at a speed drawn between two bounds, in an opaque colour with each channel drawn from its own range.
+struct ParticleLaunch {
+    float lifetime;
+    Vector3 directionMin, directionMax;
+    float speedMin, speedMax;
+    float blueMin, blueMax, greenMin, greenMax, redMin, redMax;
+};
+
+// How a living particle's velocity changes each step: scaled by drag, lowered by fall, pushed toward +x by drift.
+struct ParticleMotion {
+    float drag;
+    float fall;
+    float drift;
+};
+
 class ParticleSystem
 {
 public:
@@ -79,6 +95,16 @@ public:
     bool HasVertexBuffer() const { return m_vertexBuffer != nullptr; }
 
 protected:
+    // Appends count particles filled by InitParticle.
+    void AddParticles(int count);
+
+    // Fills p as launch says, drawing direction, speed, then blue, green and red in that order.
+    static void LaunchParticle(Particle& p, const ParticleLaunch& launch);
+
+    // Moves each living particle by dt seconds at its velocity, then changes the velocity as motion says; a
+    // particle older than its lifetime dies.
+    void MoveParticles(float dt, const ParticleMotion& motion);
+
     IDirect3DDevice9* m_device = nullptr;
     Vector3 m_origin;
     float m_pointSize = 1.0f;

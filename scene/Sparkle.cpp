@@ -1,57 +1,40 @@
 #include "scene/Sparkle.h"
 
 #include "core/MemoryPool.h"
-#include "scene/ParticleRandom.h"
 
 static_assert(sizeof(Sparkle) <= kParticleSystemBlockSize, "a sparkle fits one block of SparklePool");
 
 namespace {
 
 const float kPointSize = 2.0f;
-const float kLifetime = 1.5f;
-const Vector3 kDirectionMin(-1.0f, -1.0f, -1.0f);
-const Vector3 kDirectionMax(1.0f, 1.0f, 1.0f);
-const float kSpeedMin = 5.0f, kSpeedMax = 10.0f;
-const float kChannelMin = 0.3f, kChannelMax = 1.0f;
-const float kDrag = 0.98f;
-const float kFall = 0.01f;
+const ParticleLaunch kLaunch = {
+    .lifetime = 1.5f,
+    .directionMin = Vector3(-1.0f, -1.0f, -1.0f),
+    .directionMax = Vector3(1.0f, 1.0f, 1.0f),
+    .speedMin = 5.0f, .speedMax = 10.0f,
+    .blueMin = 0.3f, .blueMax = 1.0f,
+    .greenMin = 0.3f, .greenMax = 1.0f,
+    .redMin = 0.3f, .redMax = 1.0f,
+};
+// The sparks keep their sideways course: no drift.
+const ParticleMotion kMotion = { .drag = 0.98f, .fall = 0.01f, .drift = 0.0f };
 
 }
 
 Sparkle::Sparkle(const Vector3& origin, int count) : ParticleSystem(origin)
 {
     m_pointSize = kPointSize;
-    for (int i = 0; i < count; ++i)
-        AddParticle();
+    AddParticles(count);
 }
 
 void Sparkle::InitParticle(Particle& p)
 {
-    p.alive = 1;
-    p.position = Vector3();
-    p.age = 0.0f;
-    p.lifetime = kLifetime;
-    Vector3 direction;
-    RandomVector(&direction, kDirectionMin, kDirectionMax);
-    p.velocity = direction.Normalized() * RandomFloat(kSpeedMin, kSpeedMax);
-    const DWORD blue = ParticleChannel(RandomFloat(kChannelMin, kChannelMax));
-    const DWORD green = ParticleChannel(RandomFloat(kChannelMin, kChannelMax));
-    const DWORD red = ParticleChannel(RandomFloat(kChannelMin, kChannelMax));
-    p.colour = D3DCOLOR_ARGB(255, red, green, blue);
+    LaunchParticle(p, kLaunch);
 }
 
 void Sparkle::Update(float dt)
 {
-    for (Particle& p : m_particles) {
-        if (!p.alive)
-            continue;
-        p.position = p.position + p.velocity * dt;
-        p.age += dt;
-        p.velocity = p.velocity * kDrag;
-        p.velocity.y -= kFall;
-        if (p.age > p.lifetime)
-            p.alive = 0;
-    }
+    MoveParticles(dt, kMotion);
 }
 
 void Sparkle::SetRenderStates()

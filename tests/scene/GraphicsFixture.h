@@ -24,6 +24,7 @@
 #include "scene/Graphics.h"
 #include "scene/Object3D.h"
 #include "scene/Physics.h"
+#include "tests/scene/SceneTestSupport.h"
 
 // Makes a fresh working folder for this process and enters it; its Assets links to the run folder's.
 inline std::string EnterWorkFolder(const std::string& name)
@@ -98,33 +99,12 @@ class GraphicsFixture : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_window = CreateDeviceWindow("render tests", int(kRenderWidth), int(kRenderHeight), 0);
-        ASSERT_NE(s_window, nullptr) << SDL_GetError();
-        s_d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(s_d3d, nullptr);
-        D3DPRESENT_PARAMETERS present = {};
-        present.Windowed = TRUE;
-        present.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        present.EnableAutoDepthStencil = TRUE;
-        present.AutoDepthStencilFormat = D3DFMT_D24S8;
-        ASSERT_EQ(s_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, reinterpret_cast<HWND>(s_window),
-                                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &present, &s_device),
-                  D3D_OK);
-        BuildProjection();
+        OpenSuiteDevice("render tests", kRenderWidth, kRenderHeight, s_window, s_d3d, s_device);
+        if (s_device)
+            BuildProjection();
     }
 
-    static void TearDownTestSuite()
-    {
-        if (s_device)
-            s_device->Release();
-        if (s_d3d)
-            s_d3d->Release();
-        if (s_window)
-            SDL_DestroyWindow(s_window);
-        s_device = nullptr;
-        s_d3d = nullptr;
-        s_window = nullptr;
-    }
+    static void TearDownTestSuite() { CloseSuiteDevice(s_window, s_d3d, s_device); }
 
     void SetUp() override
     {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/ResourceArchive.h"
+#include "d3d9/D3D9Window.h"
 #include "d3d9/d3d9.h"
 #include "tests/core/ZipBytes.h"
 
@@ -74,40 +75,48 @@ inline std::string WriteTestFile(const std::string& name, const std::string& byt
     return path;
 }
 
+// Shows a window of width × height titled title and makes a windowed device with a depth-stencil buffer on it,
+// for the tests of a suite to share; what cannot be made is a fatal failure and stays null.
+inline void OpenSuiteDevice(const char* title, UINT width, UINT height, SDL_Window*& window, IDirect3D9*& d3d,
+                            IDirect3DDevice9*& device)
+{
+    window = CreateDeviceWindow(title, int(width), int(height), 0);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(d3d, nullptr);
+    D3DPRESENT_PARAMETERS present = {};
+    present.Windowed = TRUE;
+    present.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    present.EnableAutoDepthStencil = TRUE;
+    present.AutoDepthStencilFormat = D3DFMT_D24S8;
+    ASSERT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, reinterpret_cast<HWND>(window),
+                                D3DCREATE_HARDWARE_VERTEXPROCESSING, &present, &device),
+              D3D_OK);
+}
+
+// Releases what OpenSuiteDevice made, closes the window and leaves all three null.
+inline void CloseSuiteDevice(SDL_Window*& window, IDirect3D9*& d3d, IDirect3DDevice9*& device)
+{
+    if (device)
+        device->Release();
+    if (d3d)
+        d3d->Release();
+    if (window)
+        SDL_DestroyWindow(window);
+    device = nullptr;
+    d3d = nullptr;
+    window = nullptr;
+}
+
 // A shown window of kSize × kSize pixels with a device on it, shared by the tests of a suite.
 class SceneDeviceFixture : public ::testing::Test
 {
 protected:
     static constexpr UINT kSize = 64;
 
-    static void SetUpTestSuite()
-    {
-        s_window = CreateDeviceWindow("scene tests", int(kSize), int(kSize), 0);
-        ASSERT_NE(s_window, nullptr) << SDL_GetError();
-        s_d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(s_d3d, nullptr);
-        D3DPRESENT_PARAMETERS present = {};
-        present.Windowed = TRUE;
-        present.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        present.EnableAutoDepthStencil = TRUE;
-        present.AutoDepthStencilFormat = D3DFMT_D24S8;
-        ASSERT_EQ(s_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, reinterpret_cast<HWND>(s_window),
-                                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &present, &s_device),
-                  D3D_OK);
-    }
+    static void SetUpTestSuite() { OpenSuiteDevice("scene tests", kSize, kSize, s_window, s_d3d, s_device); }
 
-    static void TearDownTestSuite()
-    {
-        if (s_device)
-            s_device->Release();
-        if (s_d3d)
-            s_d3d->Release();
-        if (s_window)
-            SDL_DestroyWindow(s_window);
-        s_device = nullptr;
-        s_d3d = nullptr;
-        s_window = nullptr;
-    }
+    static void TearDownTestSuite() { CloseSuiteDevice(s_window, s_d3d, s_device); }
 
     void SetUp() override
     {
