@@ -2,6 +2,7 @@
 
 #include "ui/AddressCheck.h"
 
+// Addresses are only parsed here, never sent to; a test's broadcasts go to VNH_BROADCAST_ADDR (loopback).
 TEST(AddressCheck, DottedQuadsThatTheConversionAccepts)
 {
     struct Case { const char* text; bool valid; } cases[] = {
