@@ -8,6 +8,7 @@
 #include "net/TurnManager.h"
 #include "win32/WinTime.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -296,8 +297,7 @@ void Network::SendGameEvent(Event* e, u32 turn)
 void Network::SendChat(const char* line)
 {
     std::string text = m_hostName + ": " + line;
-    if (text.size() > kMaxTextLength)
-        text.resize(kMaxTextLength);
+    text.resize(WholeCharacterLength(text.c_str(), kMaxTextLength));
     PostNotice(Events::ChatText, new TextEventData(text.c_str()), 0);
     for (auto& [id, c] : m_connections) {
         Packet chat = ChatPacket(text.c_str());
@@ -449,7 +449,8 @@ Network::Connection* Network::FindSender(const Packet& p, const SocketAddress& f
     c.renumbering = false;
     if (c.lagging) {
         c.lagging = false;
-        PostNotice(Events::UnPauseTurns, nullptr, found->first);
+        if (HasWhatItAskedFor(c, p))
+            PostNotice(Events::UnPauseTurns, nullptr, found->first);
     }
     return &c;
 }
@@ -509,7 +510,7 @@ void Network::SendPlayerList(u32 type)
     Packet list;
     list.Write(&h, 1);
     auto writeEntry = [&list](u32 id, const std::string& name) {
-        const u32 length = u32(std::min(name.size(), kMaxTextLength)) + 1;
+        const u32 length = u32(WholeCharacterLength(name.c_str(), kMaxTextLength)) + 1;
         const u32 at = list.GetPosition();
         if (at + 8 + length > Packet::Capacity)
             return;
@@ -705,11 +706,13 @@ void Network::ReceiveNumbered(Connection& c, Packet& p)
         ProcessPacket(c, p);
         break;
     case StreamResendRequested:
-        if (IsHost() && inGame)
+        if (IsHost() && inGame) {
+            c.resendAwaited = std::min(p.WordAt(kHeaderSize + 8), c.stream->GetLastSent());
             PostNotice(Events::PauseTurns, nullptr, id);
+        }
         return;
     case StreamAcknowledged:
-        if (IsHost() && inGame)
+        if (IsHost() && inGame && HasWhatItAskedFor(c, p))
             PostNotice(Events::UnPauseTurns, nullptr, id);
         if (m_mode == NetworkMode::ServerStarting)
             c.stream->MarkBeginAcknowledged();
@@ -723,6 +726,13 @@ void Network::ReceiveNumbered(Connection& c, Packet& p)
             break;
         ProcessPacket(c, *next);
     }
+}
+
+// A client with a gap open still acknowledges (its begin, every 0.2 s): only an acknowledgement that covers the
+// resend it asked for ends the pause its request caused.
+bool Network::HasWhatItAskedFor(const Connection& c, const Packet& p) const
+{
+    return p.GetHeader().lastReceived >= c.resendAwaited;
 }
 
 bool Network::CatchUpTurns(Connection&, const Packet& p)

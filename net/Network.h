@@ -94,6 +94,7 @@ private:
         float sinceRenumber = 0.0f;
         u32 leaverId = 0;            // while a new id is due: the player whose leave caused it
         u32 oldId = 0;               // and the id the client still goes by
+        u32 resendAwaited = 0;       // host: the last number the client asked to be sent again
         bool renumbering = false;
         bool lagging = false;        // silent long enough that the turn clock waits for it
         bool dropped = false;        // left or went silent; removed after the receive pass
@@ -134,6 +135,7 @@ private:
     void ReceiveNumbered(Connection& c, Packet& p);
     bool IsWellFormed(const Packet& p) const;
     bool CatchUpTurns(Connection& c, const Packet& p);
+    bool HasWhatItAskedFor(const Connection& c, const Packet& p) const;
     void ProcessPacket(Connection& c, const Packet& p);
     void ProcessChat(Connection& c, const Packet& p);
     void ProcessTurnPacket(Connection& c, const Packet& p);

@@ -1,5 +1,7 @@
 #include "net/Packet.h"
 
+#include "core/TextConversion.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -52,7 +54,7 @@ void ConnectionRecord::SetText(const char* from)
 {
     memset(text, 0, sizeof text);
     if (from)
-        strncpy(text, from, kTextSize - 1);
+        memcpy(text, from, WholeCharacterLength(from, kTextSize - 1));
 }
 
 Packet::Packet()

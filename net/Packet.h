@@ -39,7 +39,8 @@ struct ConnectionRecord {
     PacketHeader header;
     char text[kTextSize] = {};
 
-    // Stores at most kTextSize - 1 characters of text (null: none) and zeroes the rest of the field.
+    // Stores at most kTextSize - 1 bytes of text (null: none), ending on a whole character, and zeroes the
+    // rest of the field.
     void SetText(const char* from);
 };
 

@@ -377,6 +377,54 @@ TEST(Network, ClientThatStopsAnsweringIsLaggingThenDropped)
     EXPECT_TRUE(host.RunUntil([&] { return host.turns->GetCurrentTurn() > pausedAt + 10; }, 5.0f));
 }
 
+// A host in a child process that stays until its first client has joined and left; exits 0 when one did.
+[[noreturn]] void RunDiscoveredHost()
+{
+    int code = 1;
+    {
+        Machine host("host");
+        host.events->QueueEvent(new Event(Events::Multiplayer, nullptr, 0));
+        host.RunUntil([&] { return host.network->IsStarted(); });
+        host.Interface(Events::HostGame);
+        if (host.RunUntil([&] { return host.Saw("NewNetworkConnection 5001 0 client"); }, 30.0f) &&
+            host.RunUntil([&] { return host.Saw("PlayerDisconnect 5001"); }, 20.0f))
+            code = 0;
+        host.Interface(Events::CancelNetwork);
+        host.RunUntil([&] { return !host.network->IsRunning(); }, 5.0f);
+    }
+    _exit(code);
+}
+
+// Searching broadcasts every 0.5 s and the host answers each round: it is still listed, and shown, once.
+TEST(Network, SearchFindsTheHostOnceAndJoinsIt)
+{
+    const pid_t hostPid = fork();
+    if (hostPid == 0)
+        RunDiscoveredHost();
+    ASSERT_GT(hostPid, 0);
+    Machine client("client");
+    std::vector<std::pair<std::string, u32>> found;
+    client.events->RegisterHandler(Events::ServerFound, new ScriptedHandler([&](Event* e) {
+        const auto* name = dynamic_cast<const TextEventData*>(e->GetData());
+        found.emplace_back(name ? name->text : "", e->GetValue());
+    }));
+    client.events->QueueEvent(new Event(Events::Multiplayer, nullptr, 0));
+    ASSERT_TRUE(client.RunUntil([&] { return client.network->IsStarted(); }));
+    ASSERT_TRUE(client.RunUntil([&] { return !found.empty(); }, 20.0f)) << "the host was never found";
+    client.RunUntil([] { return false; }, 3.0f);
+    const u32 linkId = HashEventName("host");
+    EXPECT_EQ(found, (std::vector<std::pair<std::string, u32>>{ { "host", linkId } }));
+
+    client.Interface(Events::JoinGame, nullptr, linkId);
+    EXPECT_TRUE(client.RunUntil([&] { return client.Saw("NewNetworkConnection 5001 2 client"); }, 10.0f));
+    EXPECT_TRUE(client.Saw("ConnectedToServer 0"));
+    EXPECT_TRUE(client.Saw("NewNetworkConnection 5000 2 host"));
+    client.Interface(Events::CancelNetwork);
+    int status = 0;
+    ASSERT_TRUE(client.RunUntil([&] { return waitpid(hostPid, &status, WNOHANG) == hostPid; }, 30.0f));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the host saw the client join and leave";
+}
+
 TEST(Network, CancelEndsTheThreadAndHostingAgainStartsAfresh)
 {
     Machine host("host");
@@ -531,6 +579,75 @@ TEST_F(ScriptedClientTest, HostileLobbyDatagramsLeaveTheConnectionWorking)
                             [](const std::string& n) { return n.rfind("ChatText", 0) == 0; }),
               1)
         << "only the legitimate line is shown";
+}
+
+// "host: " and the line make more than the 99 bytes a chat field holds, with a character across the cut.
+TEST_F(ScriptedClientTest, ChatLineIsCutOnAWholeCharacter)
+{
+    SendFrom(*client, Record(PacketJoin, NoLinkId, PacketJoin, 0, "scripted"));
+    ASSERT_TRUE(host->RunUntil([&] { return host->Saw("NewNetworkConnection 5001 0 scripted"); }));
+    const std::string prefix = "host: ";
+    struct Case {
+        const char* character;
+        size_t keptBytes; // of the character's bytes before the cut
+    } cases[] = { { "\xC3\xA9", 1 }, { "\xE2\x82\xAC", 2 }, { "\xE2\x82\xAC", 1 }, { "\xF0\x9F\x98\x80", 3 } };
+    for (const Case& c : cases) {
+        const std::string before(99 - prefix.size() - c.keptBytes, 'a');
+        const std::string line = before + c.character + "b";
+        ASSERT_LT(line.size(), TextEventData::kTextSize) << "the line itself fits the interface's payload";
+        host->Interface(Events::ChatText, new TextEventData(line.c_str()));
+        Packet chat;
+        ASSERT_TRUE(host->RunUntil([&] {
+            return client->RecvFrom(&chat, nullptr) >= 0 && chat.GetHeader().type == PacketChat;
+        }, 2.0f));
+        const char* sent = reinterpret_cast<const char*>(chat.GetDataAt(kHeaderSize));
+        EXPECT_EQ(std::string(sent), prefix + before) << "the whole character is left out, not half of it";
+        EXPECT_TRUE(host->RunUntil([&] { return host->Saw("ChatText " + prefix + before); }, 1.0f));
+    }
+}
+
+// The client's control packets, as a client's stream builds them.
+Packet ClientControl(u32 flag, u32 lastReceived, u32 from = 0, u32 to = 0)
+{
+    PacketHeader h = { PacketControl, HashEventName("host"), 1, 0, lastReceived, 0, 0, 1, 5001, 0, 0 };
+    Packet p;
+    p.Write(&h, 1);
+    p.WriteU32(flag);
+    p.WriteU32(from);
+    p.WriteU32(to);
+    return p;
+}
+
+// A client with a gap still acknowledges its begin every 0.2 s; the pause its resend request caused must last
+// until an acknowledgement shows that the missing packets arrived.
+TEST_F(ScriptedClientTest, LagPauseLastsUntilTheResentPacketsArrive)
+{
+    SendFrom(*client, Record(PacketJoin, NoLinkId, PacketJoin, 0, "scripted"));
+    ASSERT_TRUE(host->RunUntil([&] { return host->Saw("NewNetworkConnection 5001 0 scripted"); }));
+    host->Interface(Events::BeginGame);
+    Packet p;
+    ASSERT_TRUE(host->RunUntil([&] { return client->RecvFrom(&p, nullptr) >= 0 && p.GetHeader().type == PacketBegin; }));
+    SendFrom(*client, ClientControl(ControlAcknowledge, 0));
+    ASSERT_TRUE(host->RunUntil([&] { return host->begun; }));
+    u32 newest = 0;
+    ASSERT_TRUE(host->RunUntil([&] {
+        while (client->RecvFrom(&p, nullptr) >= 0)
+            if (p.GetHeader().type == PacketTurnEvents)
+                newest = std::max(newest, p.GetHeader().sequence);
+        return newest >= 3;
+    }));
+
+    auto count = [&](const std::string& notice) { return std::count(host->notices.begin(), host->notices.end(), notice); };
+    SendFrom(*client, ClientControl(ControlResend, 1, 2, 2));
+    ASSERT_TRUE(host->RunUntil([&] { return count("PauseTurns 5001") == 1; }, 1.0f));
+    const auto unpausedBefore = count("UnPauseTurns 5001");
+    for (int i = 0; i < 3; ++i) {
+        SendFrom(*client, ClientControl(ControlAcknowledge, 1));
+        host->RunUntil([] { return false; }, 0.1f);
+    }
+    EXPECT_EQ(count("UnPauseTurns 5001"), unpausedBefore) << "still missing packet 2";
+    SendFrom(*client, ClientControl(ControlAcknowledge, newest));
+    EXPECT_TRUE(host->RunUntil([&] { return count("UnPauseTurns 5001") > unpausedBefore; }, 1.0f));
 }
 
 }
