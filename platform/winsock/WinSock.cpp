@@ -1,8 +1,10 @@
 #include "winsock/WinSock2.h"
+#include "winsock/FaultInjector.h"
 #include "winsock/PosixSockets.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -15,11 +17,13 @@ const int kMaxDatagram = 65467;
 thread_local int t_lastError = 0;
 
 // The process's Winsock state: how often it was started and the descriptors its sockets own, so that a
-// stale or foreign handle never closes a descriptor that belongs to someone else.
+// stale or foreign handle never closes a descriptor that belongs to someone else; and, in tests that ask
+// for them, the faults applied to what is sent, read when the layer starts.
 struct SocketTable {
     std::mutex lock;
     int startups = 0;
     std::set<int> open;
+    std::shared_ptr<FaultInjector> faults;
 };
 
 SocketTable& Table()
@@ -34,10 +38,12 @@ bool IsStarted()
     return Table().startups > 0;
 }
 
-// The descriptor of a socket of this layer, or -1 with WSAENOTSOCK.
-int DescriptorOf(SOCKET s)
+// The descriptor of a socket of this layer, or -1 with WSAENOTSOCK; and the fault injector when asked for.
+int DescriptorOf(SOCKET s, std::shared_ptr<FaultInjector>* faults = nullptr)
 {
     std::lock_guard<std::mutex> guard(Table().lock);
+    if (faults)
+        *faults = Table().faults;
     if (s <= SOCKET(0x7FFFFFFF) && Table().open.count(int(s)))
         return int(s);
     t_lastError = WSAENOTSOCK;
@@ -117,7 +123,8 @@ int WSAStartup(WORD versionRequested, LPWSADATA data)
     }
     data->wVersion = (major > 2 || (major == 2 && minor > 2)) ? kHighestVersion : versionRequested;
     std::lock_guard<std::mutex> guard(Table().lock);
-    ++Table().startups;
+    if (Table().startups++ == 0)
+        Table().faults = FaultInjector::FromEnvironment();
     return 0;
 }
 
@@ -129,9 +136,13 @@ int WSACleanup()
         return Failed(WSANOTINITIALISED);
     if (--table.startups == 0) {
         int ignored = 0;
-        for (int fd : table.open)
+        for (int fd : table.open) {
+            if (table.faults)
+                table.faults->Release(fd);
             PosixCloseSocket(fd, &ignored);
+        }
         table.open.clear();
+        table.faults.reset();
     }
     return 0;
 }
@@ -194,9 +205,12 @@ SOCKET socket(int af, int type, int protocol)
 
 int closesocket(SOCKET s)
 {
-    int fd = DescriptorOf(s);
+    std::shared_ptr<FaultInjector> faults;
+    int fd = DescriptorOf(s, &faults);
     if (fd < 0)
         return SOCKET_ERROR;
+    if (faults)
+        faults->Release(fd);
     {
         std::lock_guard<std::mutex> guard(Table().lock);
         Table().open.erase(fd);
@@ -217,7 +231,8 @@ int bind(SOCKET s, const sockaddr* name, int nameLength)
 
 int sendto(SOCKET s, const char* buffer, int length, int flags, const sockaddr* to, int toLength)
 {
-    int fd = DescriptorOf(s);
+    std::shared_ptr<FaultInjector> faults;
+    int fd = DescriptorOf(s, &faults);
     if (fd < 0)
         return SOCKET_ERROR;
     if (flags != 0)
@@ -230,6 +245,8 @@ int sendto(SOCKET s, const char* buffer, int length, int flags, const sockaddr* 
     uint32_t address = target->sin_addr.s_addr;
     if (address == INADDR_BROADCAST)
         address = BroadcastTarget();
+    if (faults)
+        return faults->SendTo(fd, buffer, size_t(length), address, target->sin_port, &t_lastError);
     return PosixSendTo(fd, buffer, size_t(length), address, target->sin_port, &t_lastError);
 }
 
