@@ -5,6 +5,9 @@ SANITIZE ?=
 ifeq ($(SANITIZE),1)
 BUILD    ?= build-sanitize
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVNH_SANITIZE=ON
+else ifeq ($(SANITIZE),thread)
+BUILD    ?= build-tsan
+CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVNH_SANITIZE=thread
 else
 BUILD    ?= build
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=Release
@@ -12,6 +15,8 @@ endif
 FUZZ_BUILD   ?= build-fuzz
 # Sanitizer builds run their own tools at build time too: system libraries' own leaks are not reported as ours.
 export LSAN_OPTIONS := suppressions=$(CURDIR)/tools/lsan.supp print_suppressions=0
+# A data race makes its test program fail; only the system libraries' own races are suppressed.
+export TSAN_OPTIONS := suppressions=$(CURDIR)/tools/tsan.supp second_deadlock_stack=1
 FUZZ_SECONDS ?= 60
 
 .PHONY: all deps build play test fuzz bench clean
@@ -40,4 +45,4 @@ fuzz: deps
 	@tools/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf build build-sanitize build-fuzz
+	rm -rf build build-sanitize build-tsan build-fuzz
