@@ -2,32 +2,25 @@
 
 #include "core/EventNames.h"
 #include "tests/ui/CommandRecorder.h"
+#include "tests/ui/OwnRunFolder.h"
 #include "tests/ui/TextEventRecorder.h"
 #include "tests/ui/UiFixture.h"
 
 #include <fstream>
-#include <unistd.h>
+#include <memory>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The interface in a run folder of its own: the real one's files linked in, with an empty recordings folder,
-// so that the recordings made here meet no other test's.
+// The interface in a run folder of its own, so that the recordings made here meet no other test's.
 class RecordedGames : public UiFixture
 {
 protected:
     void SetUp() override
     {
-        m_folder = fs::temp_directory_path() / ("vnh-recordings-" + std::to_string(getpid()));
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder / "Assets" / "Recorded Games");
-        for (const fs::directory_entry& entry : fs::directory_iterator(VNH_RUN_DIR))
-            if (entry.path().filename() != "Assets" && entry.path().filename() != "LOG.html")
-                fs::create_symlink(entry.path(), m_folder / entry.path().filename());
-        for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(VNH_RUN_DIR) / "Assets"))
-            if (entry.path().filename() != "Recorded Games")
-                fs::create_symlink(entry.path(), m_folder / "Assets" / entry.path().filename());
+        m_run = std::make_unique<OwnRunFolder>();
+        m_folder = m_run->Path();
         UiFixture::SetUp();
         fs::current_path(m_folder);
     }
@@ -35,7 +28,7 @@ protected:
     void TearDown() override
     {
         UiFixture::TearDown();
-        fs::remove_all(m_folder);
+        m_run.reset();
     }
 
     // The title screen's record panel, with the playback choice made.
@@ -64,8 +57,9 @@ protected:
         ASSERT_TRUE(g_gameLoaded);
     }
 
-    fs::path Recordings() const { return m_folder / "Assets" / "Recorded Games"; }
+    fs::path Recordings() const { return m_run->Recordings(); }
 
+    std::unique_ptr<OwnRunFolder> m_run;
     fs::path m_folder;
 };
 

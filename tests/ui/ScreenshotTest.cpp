@@ -1,156 +1,177 @@
-// Screens as the player sees them, read back from the device with probe pixels; each is also written as a
-// PNG under the build folder for a look by eye.
+// The screens before a game, each shot as the player reaches it: the logos, the title with its panels,
+// options, credits, the loading frames and both sides of the lobby.
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
+#include <fstream>
 
-#include "game/World.h"
-#include "game/WorldScene.h"
-#include "scene/Graphics.h"
-#include "scene/Object3D.h"
-#include "scene/Terrain.h"
+#include "core/EventNames.h"
+#include "net/ConnectionEventData.h"
+#include "net/TextEventData.h"
 #include "scene/TextureManager.h"
-#include "tests/ui/UiFixture.h"
+#include "tests/net/NetTestSupport.h"
+#include "tests/ui/ScreenshotFixture.h"
 
 namespace {
 
-const D3DCOLOR kBlack = 0xFF000000;
-
-class Screenshot : public UiFixture
+class MenuScreenshot : public Screenshot
 {
 protected:
-    // Draws a frame, reads it back and keeps it as name.png.
-    void Shoot(const char* name)
+    void TearDown() override
     {
-        Frame();
-        ReadPixels();
-        std::vector<BYTE> rgb(size_t(m_width) * m_height * 3);
-        for (size_t i = 0; i < size_t(m_width) * m_height; ++i) {
-            rgb[i * 3] = BYTE(m_pixels[i] >> 16);
-            rgb[i * 3 + 1] = BYTE(m_pixels[i] >> 8);
-            rgb[i * 3 + 2] = BYTE(m_pixels[i]);
-        }
-        const std::filesystem::path folder = std::filesystem::path(VNH_BUILD_DIR) / "ui-screens";
-        std::filesystem::create_directories(folder);
-        stbi_write_png((folder / (std::string(name) + ".png")).c_str(), int(m_width), int(m_height), 3, rgb.data(),
-                       int(m_width) * 3);
+        NetworkTestAccess::Become(false, false);
+        Screenshot::TearDown();
     }
 
-    // The pixels of the rectangle that are not black.
-    int LitPixels(int x, int y, int width, int height) const
+    void EnterTitle()
     {
-        int lit = 0;
-        for (int row = y; row < y + height; ++row)
-            for (int column = x; column < x + width; ++column)
-                lit += Pixel(column, row) != kBlack;
-        return lit;
+        Key(VK_SPACE);
+        Key(VK_SPACE);
+        Settle();
     }
 
-    // The pixels of the colour within one pixel of (x, y).
-    int PixelsNear(int x, int y, D3DCOLOR colour) const
+    static void Notice(const EventType& type, EventData* data, u32 value = 0)
     {
-        int found = 0;
-        for (int row = y - 1; row <= y + 1; ++row)
-            for (int column = x - 1; column <= x + 1; ++column)
-                found += Pixel(column, row) == colour;
-        return found;
+        EventManager::Instance()->QueueEvent(new Event(type, data, value));
+        EventManager::Instance()->Tick(std::numeric_limits<float>::infinity());
     }
-};
 
-// A 64-cell terrain that draws and makes nothing, for the minimap's grid.
-class SideOnlyScene : public WorldScene
-{
-public:
-    u32 CellsPerSide() override { return 64; }
-    void PaintCell(u32, u32, u32) override {}
-    Object3D* CreateMapObject(u32, u32, int) override { return nullptr; }
-    Object3D* CreateFlag(u32, u32, int) override { return nullptr; }
-    void DeleteFlag(Object3D*) override {}
+    // The pixels of the control's rectangle mostly of the colour.
+    int PixelsLike(int id, UINT type, D3DCOLOR colour) const
+    {
+        const RECT r = ScreenRect(ui->GetControl(id, type));
+        return Screenshot::PixelsLike(r.left, r.top, r.right - r.left, r.bottom - r.top, colour);
+    }
 };
 
 }
 
-TEST_F(Screenshot, FirstLogoIsCentredOnBlack)
+TEST_F(MenuScreenshot, BothLogosAreCentredOnBlack)
 {
-    Shoot("logo");
-    const TextureRecord* logo = TextureManager::Instance()->Get("hvtsilverlogo.jpg");
-    ASSERT_TRUE(logo && logo->tex && logo->width < 1024u && logo->height < 768u);
-    const int left = 512 - int(logo->width / 2), top = 384 - int(logo->height / 2);
-    EXPECT_GT(LitPixels(left, top, int(logo->width), int(logo->height)), 1000) << "the logo's letters";
-    EXPECT_EQ(LitPixels(0, 0, left, 768), 0) << "nothing left of the logo";
-    EXPECT_EQ(LitPixels(0, 0, 1024, top), 0) << "nothing above it";
+    struct Logo { const char* texture; const char* shot; } logos[] = {
+        { "hvtsilverlogo.jpg", "logo" }, { "vessik.png", "logo-second" },
+    };
+    for (const Logo& logo : logos) {
+        Shoot(logo.shot);
+        const TextureRecord* image = TextureManager::Instance()->Get(logo.texture);
+        ASSERT_TRUE(image && image->tex && image->width < 1024u && image->height < 768u) << logo.texture;
+        const int left = 512 - int(image->width / 2), top = 384 - int(image->height / 2);
+        EXPECT_GT(LitPixels(left, top, int(image->width), int(image->height)), 1000) << logo.shot;
+        EXPECT_EQ(LitPixels(0, 0, left, 768), 0) << logo.shot << ": nothing left of the logo";
+        EXPECT_EQ(LitPixels(0, 0, 1024, top), 0) << logo.shot << ": nothing above it";
+        Key(VK_SPACE);
+    }
 }
 
-TEST_F(Screenshot, TitleShowsItsArtUnderTheMenuButtons)
+TEST_F(MenuScreenshot, TitleShowsItsArtUnderTheMenuButtons)
 {
-    Key(VK_SPACE);
-    Key(VK_SPACE);
-    for (int i = 0; i < 30; ++i)
-        Frame();
+    EnterTitle();
     Shoot("title");
-    const CDXUTControl* single = ui->GetControl(2, DXUT_CONTROL_BUTTON);
-    const int bx = ui->hud.m_x + single->m_x + 4, by = ui->hud.m_y + single->m_y + single->m_height / 2;
-    const D3DCOLOR withButton = Pixel(bx, by), art = Pixel(40, 40);
+    ExpectShownControlsDrawn("title");
+    const D3DCOLOR art = Pixel(40, 40);
     EXPECT_NE(art, kBlack) << "the title art fills the screen";
 
     ui->hud.SetVisible(false);
     Shoot("title-art");
-    EXPECT_NE(Pixel(bx, by), withButton) << "the button is drawn over the art";
     EXPECT_EQ(Pixel(40, 40), art) << "away from the controls only the art";
 }
 
-TEST_F(Screenshot, MinimapDrawsTroopsAndTheCameraFrameOverItsImage)
+TEST_F(MenuScreenshot, OptionsAndCreditsDrawEveryControl)
 {
-    SideOnlyScene scene;
-    WorldScene::Set(&scene);
-    Terrain::Instance()->nCellsPerSide = 64;
-    Terrain::Instance()->fCellSize = 1.0f;
-    ASSERT_TRUE(World::Instance()->LoadMap(2));
-    ui->SetScreen(UIState::kHudScreen);
-    ui->hud.SetLocation(10, 10);
-    ui->LayoutHud();
-    g_gameLoaded = true;
-
-    Object3D* troop = new Object3D(12.5f, 0.0f, 40.5f);
-    troop->SetType(33);
-    Graphics::Instance()->AddObject(troop);
-    Shoot("hud-minimap");
-    mapVertex dot, outline[4];
-    EXPECT_TRUE(ui->MinimapObjectGeometry(troop, &dot, outline));
-    EXPECT_EQ(PixelsNear(int(dot.x), int(dot.y), 0xFFFF0000u), 1) << "one red pixel at " << dot.x << "," << dot.y;
-    EXPECT_NE(Pixel(900, 20), kBlack) << "the heads-up art";
-
-    mapVertex frame[4];
-    ui->MinimapViewFrame(frame, 8.5f, 10.5f, kBlack);
-    EXPECT_EQ(frame[1].x - frame[0].x, 0.0f) << "the frame's left edge is upright";
-    EXPECT_FLOAT_EQ(frame[2].x - frame[1].x, 21.0f);
-    EXPECT_FLOAT_EQ(frame[1].y - frame[0].y, 17.0f);
-
-    g_gameLoaded = false;
-    delete Graphics::Instance();
-    delete World::Instance();
-    delete Terrain::Instance();
-    WorldScene::Set(nullptr);
+    EnterTitle();
+    Click(7);
+    Settle();
+    Shoot("options");
+    ExpectShownControlsDrawn("options");
+    Click(9);
+    Click(25);
+    Settle();
+    Shoot("credits");
+    ExpectShownControlsDrawn("credits");
 }
 
-class ScreenshotLarge : public Screenshot
+TEST_F(MenuScreenshot, SinglePlayerPanelAndItsRecordings)
 {
-public:
-    void SetUp() override { Start(1280, 1024); }
-};
+    EnterTitle();
+    Click(2);
+    Settle();
+    Shoot("single-player");
+    ExpectShownControlsDrawn("single player");
 
-TEST_F(ScreenshotLarge, HeadsUpDisplayAt1280By1024)
+    for (const char* name : { "07-03-2006 02-05-09 PM.vnp", "01-01-2007 11-00-00 AM.vnp" })
+        std::ofstream(m_run->Recordings() / name) << "1 1\n";
+    ClickBox(62, DXUT_CONTROL_RADIOBUTTON);
+    CDXUTComboBox* list = static_cast<CDXUTComboBox*>(ui->GetControl(63, DXUT_CONTROL_COMBOBOX));
+    ASSERT_EQ(list->GetNumItems(), 2u);
+    Settle();
+    Shoot("playback");
+    ExpectShownControlsDrawn("playback");
+
+    // Opened, the list drops below the box over the Ok and Cancel buttons and shows both recordings.
+    const std::vector<D3DCOLOR> closed = m_pixels;
+    const RECT box = ScreenRect(list);
+    ClickAt(box.left + 10, box.top + 10);
+    Settle();
+    Shoot("playback-list");
+    const int dropped = CountIn(box.left, box.bottom, box.right - box.left, 40, [&](int column, int row) {
+        return closed[size_t(row) * m_width + size_t(column)] != Pixel(column, row);
+    });
+    EXPECT_GT(dropped, (box.right - box.left) * 40 / 2) << "the dropped list";
+}
+
+TEST_F(MenuScreenshot, LoadingShowsTheModuleBeingLoaded)
 {
-    ui->SetScreen(UIState::kHudScreen);
-    ui->hud.SetLocation(10, 10);
-    ui->LayoutHud();
-    for (int i = 0; i < 30; ++i)
-        Frame();
-    Shoot("hud-1280");
-    const CDXUTControl* send = ui->GetControl(14, DXUT_CONTROL_BUTTON);
-    EXPECT_GT(LitPixels(10 + send->m_x, 10 + send->m_y, send->m_width, send->m_height), 400)
-        << "the first command button at the bottom";
-    EXPECT_NE(Pixel(1100 + 88, 844 + 89), kBlack) << "the minimap image in the lower right corner";
-    EXPECT_EQ(LitPixels(1100 - 20, 844 + 60, 10, 10), 0) << "left of the minimap";
+    EnterTitle();
+    Click(2);
+    ClickBox(60, DXUT_CONTROL_RADIOBUTTON);
+    Click(44);
+    for (int i = 0; i < 4; ++i)
+        Draw();
+    Shoot("loading");
+    // Every frame runs a loading step: only the loading lines are looked at, before the game is shown.
+    for (int id : { 37, 38 })
+        EXPECT_GE(PixelsDrawnBy(ui->GetControl(id, DXUT_CONTROL_STATIC)), kLeastPixelsOfAControl) << id;
+    EXPECT_TRUE(ui->m_loading);
+}
+
+TEST_F(MenuScreenshot, LobbyOfTheHostListsThePlayersInTheirColours)
+{
+    EnterTitle();
+    ui->ShowMultiplayerPanel(true);
+    ClickBox(56, DXUT_CONTROL_RADIOBUTTON);
+    Click(28);
+    ASSERT_EQ(ui->GetCurrentScreenId(), UIState::kLobbyScreen);
+    Notice(Events::NewNetworkConnection, new ConnectionEventData(5000, 0, "Host"));
+    Notice(Events::NewNetworkConnection, new ConnectionEventData(5001, 0, "Ann"));
+    Notice(Events::NewNetworkConnection, new ConnectionEventData(5002, 0, "Bob"));
+    Settle();
+    Shoot("lobby-host");
+    ExpectShownControlsDrawn("host lobby");
+    EXPECT_FALSE(Visible(52, DXUT_CONTROL_STATIC)) << "no fourth player";
+    struct Row { int id; D3DCOLOR colour; const char* who; } rows[] = {
+        { 49, 0xFFFF0000, "the host in red" }, { 50, 0xFF0000FF, "Ann in blue" }, { 51, 0xFF00FF00, "Bob in green" },
+    };
+    for (const Row& row : rows) {
+        EXPECT_GT(PixelsLike(row.id, DXUT_CONTROL_STATIC, row.colour), 20) << row.who;
+        for (D3DCOLOR other : { 0xFFFF0000u, 0xFF0000FFu, 0xFF00FF00u })
+            if (other != row.colour)
+                EXPECT_LT(PixelsLike(row.id, DXUT_CONTROL_STATIC, other), 5) << row.who << ", not " << std::hex << other;
+    }
+}
+
+TEST_F(MenuScreenshot, LobbyOfAClientWaitsForTheGame)
+{
+    EnterTitle();
+    ui->ShowMultiplayerPanel(true);
+    Event found(Events::ServerFound, new TextEventData("school-pc"), 7);
+    ui->OnNetworkEvent(&found);
+    found.DeleteData();
+    ClickBox(57, DXUT_CONTROL_RADIOBUTTON);
+    Click(28);
+    ASSERT_EQ(ui->GetCurrentScreenId(), UIState::kLobbyScreen);
+    NetworkTestAccess::Become(false, true);
+    Notice(Events::ConnectedToServer, nullptr);
+    Notice(Events::UpdateNetConnections, new ConnectionEventData(5000, 2, "Host"));
+    Notice(Events::UpdateNetConnections, new ConnectionEventData(5001, 2, "Ann"));
+    Settle();
+    Shoot("lobby-client");
+    ExpectShownControlsDrawn("client lobby");
 }

@@ -1,0 +1,136 @@
+// The screens of a single-player game, shot frame by frame as the game draws them: the heads-up display with
+// its text lines, command buttons, hint bar and minimap, and the in-game options, at 1024 x 768 and
+// 1280 x 1024.
+
+#include "game/World.h"
+#include "scene/Graphics.h"
+#include "scene/Object3D.h"
+#include "tests/ui/ScreenshotFixture.h"
+
+namespace {
+
+const D3DCOLOR kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
+
+class GameScreenshot : public Screenshot
+{
+protected:
+    // The local player's text lines (Red, top left) and both players' lives lines on the right, at their
+    // place for the back-buffer width, each in its player's colour.
+    void ExpectHudTextLines(const char* screen)
+    {
+        const int W = int(m_width);
+        struct Line { const char* what; int x, y, width; D3DCOLOR colour; } lines[] = {
+            { "lunch money", 5, 0, 150, kRed }, { "income", 200, 0, 110, kRed },
+            { "build radius", 5, 20, 150, kRed }, { "next income", 190, 20, 130, kRed },
+            { "units and towers", 5, 40, 300, kRed },
+            { "Red's lives", W - 455, 0, 150, kRed }, { "Blue's lives", W - 280, 0, 150, kBlue },
+        };
+        for (const Line& line : lines)
+            EXPECT_GT(PixelsLike(line.x, line.y, line.width, kTextLineHeight, line.colour), 60)
+                << screen << ": " << line.what;
+        EXPECT_LT(PixelsLike(W - 280, 0, 150, kTextLineHeight, kRed), 5) << screen << ": Blue's line is not red";
+    }
+
+    // The mouse over a command button shows its help in the hint bar: light text on the dark bar.
+    void ExpectHelpInTheHintBar(int buttonId, const char* screen)
+    {
+        const RECT button = ScreenRect(ui->GetControl(buttonId, DXUT_CONTROL_BUTTON));
+        Deliver(WM_MOUSEMOVE, 0, MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2));
+        Draw();
+        ReadPixels();
+        EXPECT_EQ(std::wstring(ui->m_hintDialog.GetText()), ui->GetHelpText(buttonId)) << screen;
+        const int lightText = CountIn(ui->m_hintDialog.m_x, ui->m_hintDialog.m_y, 840, 60, [this](int x, int y) {
+            const D3DCOLOR p = Pixel(x, y);
+            return (p >> 16 & 0xFF) > 160 && (p >> 8 & 0xFF) > 160 && (p & 0xFF) > 160;
+        });
+        EXPECT_GT(lightText, 300) << screen << ": the help's words in the bar";
+    }
+
+    static constexpr int kTextLineHeight = 18;
+};
+
+}
+
+TEST_F(GameScreenshot, HeadsUpDisplayShowsTheTextLinesButtonsAndHelp)
+{
+    StartSinglePlayerGame();
+    ASSERT_TRUE(g_gameLoaded);
+    Settle();
+    ExpectHelpInTheHintBar(18, "heads-up");
+    Shoot("hud");
+    ExpectHudTextLines("heads-up");
+    ExpectShownControlsDrawn("heads-up");
+}
+
+TEST_F(GameScreenshot, InGameOptionsOverTheGame)
+{
+    StartSinglePlayerGame();
+    Click(8);
+    Settle();
+    Shoot("in-game-options");
+    ASSERT_EQ(ui->GetCurrentScreenId(), UIState::kInGameOptionsScreen);
+    EXPECT_TRUE(Visible(10, DXUT_CONTROL_BUTTON)) << "Back to Game";
+    ExpectHudTextLines("in-game options");
+    ExpectShownControlsDrawn("in-game options");
+}
+
+TEST_F(GameScreenshot, MinimapShowsUnitsInTheirColoursAndTheCameraFrame)
+{
+    StartSinglePlayerGame();
+    const u32 cells = World::Instance()->GetWidth();
+    Graphics* graphics = Graphics::Instance();
+    graphics->GetCamera().JumpToCell(cells / 2, cells / 2);
+    // A troop of every colour, towers and a wall of three colours and a bully, away from the camera frame.
+    const struct { int type; u32 column, row; } units[] = {
+        { 33, 6, 6 }, { 34, 12, 40 }, { 35, 40, 12 }, { 36, 50, 50 },
+        { 14, 10, 25 }, { 23, 25, 10 }, { 28, 45, 30 }, { 29, 30, 48 },
+    };
+    std::vector<Object3D*> placed;
+    for (const auto& unit : units) {
+        Object3D* object = nullptr;
+        graphics->CreateObjectOnCell(unit.column * cells / 64, unit.row * cells / 64, unit.type, false, &object, 0);
+        ASSERT_NE(object, nullptr) << unit.type;
+        placed.push_back(object);
+    }
+    Settle();
+    Shoot("hud-minimap");
+
+    for (Object3D* object : placed) {
+        mapVertex dot, outline[4];
+        if (ui->MinimapObjectGeometry(object, &dot, outline)) {
+            EXPECT_GE(PixelsNear(int(dot.x), int(dot.y), dot.colour), 1)
+                << "troop " << object->GetType() << " at " << dot.x << "," << dot.y;
+            continue;
+        }
+        for (const mapVertex& corner : outline)
+            EXPECT_GE(PixelsNear(int(corner.x), int(corner.y), corner.colour), 1)
+                << "outline of " << object->GetType() << " at " << corner.x << "," << corner.y;
+    }
+
+    mapVertex frame[4];
+    ui->MinimapViewFrame(frame, 8.5f, 10.5f, kBlack);
+    for (int edge = 0; edge < 4; ++edge) {
+        const mapVertex& a = frame[edge];
+        const mapVertex& b = frame[(edge + 1) % 4];
+        EXPECT_GE(PixelsNear(int((a.x + b.x) * 0.5f), int((a.y + b.y) * 0.5f), kBlack), 1) << "frame edge " << edge;
+    }
+}
+
+class GameScreenshotLarge : public GameScreenshot
+{
+public:
+    void SetUp() override { StartAt(1280, 1024); }
+};
+
+TEST_F(GameScreenshotLarge, HeadsUpDisplayAt1280By1024)
+{
+    StartSinglePlayerGame();
+    Settle();
+    ExpectHelpInTheHintBar(14, "heads-up at 1280");
+    Shoot("hud-1280");
+    ExpectHudTextLines("heads-up at 1280");
+    ExpectShownControlsDrawn("heads-up at 1280");
+    const ScreenSprite* image = ui->m_screenSprites.Get("minimap.png");
+    EXPECT_EQ(image->pos.x, 1100.0f);
+    EXPECT_NE(Pixel(1100 + 88, 844 + 89), kBlack) << "the minimap image in the lower right corner";
+}
