@@ -2,11 +2,11 @@
 
 #include "audio/MusicPaths.h"
 #include "audio/PlaylistReader.h"
+#include "audio/RadioLabels.h"
 #include "core/EventHandler.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "core/ResourceArchive.h"
-#include "fmod/RadioStations.h"
 #include "game/PositionEventData.h"
 #include "win32/WinPath.h"
 
@@ -38,18 +38,6 @@ struct Effect
 const Effect kEffects[] = {
     { "bigboom2.wav", Events::Collision },
     { "firework.wav", Events::Fireworks },
-};
-
-struct Station
-{
-    const wchar_t* label;
-    RadioStation station;
-};
-
-const Station kStations[] = {
-    { L"Classical Music", kRadioClassical },
-    { L"Japanese Pop/Rock", kRadioJPop },
-    { L"Dance / Techno", kRadioDance },
 };
 
 AudioUiLink s_defaultUiLink;
@@ -245,11 +233,10 @@ void Audio::AddTrackName(const std::string& key, bool isStream, u32 entry)
 {
     std::wstring name;
     if (isStream) {
-        for (const Station& station : kStations)
-            if (RadioStationAddress(station.station) == key)
-                name = station.label;
-        if (name.empty())
+        RadioStation station;
+        if (!RadioStationOfAddress(key, station))
             return;
+        name = RadioStationLabel(station);
     } else {
         if (!FileNameOfPath(key, name))
             return;

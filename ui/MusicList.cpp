@@ -1,9 +1,9 @@
 // The options screen's music: the list of sources (stations, music files, playlists) and the jukebox's tracks.
 
 #include "audio/Audio.h"
+#include "audio/RadioLabels.h"
 #include "core/TextConversion.h"
 #include "dxut/DXUTgui.h"
-#include "fmod/RadioStations.h"
 #include "ui/ControlIds.h"
 #include "ui/UIState.h"
 
@@ -15,18 +15,6 @@ const char* const kPlaylistFolder = "Assets\\Music\\Playlists\\";
 const char* const kMusicPatterns[] = { "Assets\\Music\\*.mp3", "Assets\\Music\\*.wav",
                                        "Assets\\Music\\Playlists\\*.m3u" };
 const size_t kExtensionLength = 4;
-
-struct Station
-{
-    const wchar_t* label;
-    RadioStation station;
-};
-
-const Station kStations[] = {
-    { L"Classical Music", kRadioClassical },
-    { L"Japanese Pop/Rock", kRadioJPop },
-    { L"Dance / Techno", kRadioDance },
-};
 
 CDXUTComboBox* Combo(UIState* ui, int id)
 {
@@ -54,8 +42,8 @@ void UIState::FillMusicSources()
     if (!sources)
         return;
     sources->RemoveAllItems();
-    for (const Station& station : kStations)
-        sources->AddItem(station.label, nullptr);
+    for (int station = 0; station < kRadioStationCount; ++station)
+        sources->AddItem(RadioStationLabel(RadioStation(station)), nullptr);
     for (const char* pattern : kMusicPatterns)
         ListFiles(pattern, kMusicSources);
     EnableControl(kLoadSelected, DXUT_CONTROL_BUTTON, true);
@@ -79,9 +67,9 @@ void UIState::LoadSelectedMusic()
         audio->AddTrack((kMusicFolder + name).c_str(), false);
         return;
     }
-    for (const Station& station : kStations)
-        if (label == station.label)
-            audio->AddTrack(RadioStationAddress(station.station).c_str(), true);
+    RadioStation station;
+    if (RadioStationOfLabel(label, station))
+        audio->AddTrack(RadioStationAddress(station).c_str(), true);
 }
 
 void UIState::SetupOptionsScreen()
