@@ -12,8 +12,9 @@ class Sound;
 class System
 {
 public:
-    // Opens the sound device with up to maxChannels channels; FMOD_ERR_OUTPUT_INIT when there is no device
-    // (the game then runs silent), FMOD_ERR_INITIALIZED when a system is already open.
+    // Opens the sound device OpenAL Soft's settings choose, with up to maxChannels channels;
+    // FMOD_ERR_OUTPUT_INIT when there is none (the game then runs silent, and one line on stderr says so, the
+    // libraries' own complaints kept quiet), FMOD_ERR_INITIALIZED when a system is already open.
     FMOD_RESULT init(int maxChannels, FMOD_INITFLAGS flags, void* extraDriverData);
 
     // Sets the doppler scale, the units per metre and the roll-off scale of every 3D channel started later.

@@ -4,6 +4,7 @@
 #include "fmod/HttpFeed.h"
 #include "fmod/MemoryByteSource.h"
 #include "fmod/Mpg123Decoder.h"
+#include "fmod/QuietDeviceOpen.h"
 #include "fmod/SndfileDecoder.h"
 #include "win32/WinPath.h"
 
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -30,6 +32,7 @@ namespace {
 const auto kStreamRetryInterval = std::chrono::seconds(10);
 const auto kFeedPeriod = std::chrono::milliseconds(5);
 const float kSpeedOfSound = 343.3f;
+const char* const kNoSoundNote = "Sound is off: no sound device could be opened (ALSOFT_LOGLEVEL=3 tells why)\n";
 
 bool IsNetworkAddress(const char* name)
 {
@@ -76,8 +79,11 @@ FMOD_RESULT SoundEngine::Open(int maxChannels)
     if (maxChannels <= 0)
         return FMOD_ERR_INVALID_PARAM;
     std::unique_ptr<SoundEngine> engine(new SoundEngine);
-    if (!engine->OpenDevice(std::min(maxChannels, int(kMaxChannels))))
+    if (!engine->OpenDevice(std::min(maxChannels, int(kMaxChannels)))) {
+        if (!engine->m_loopback)
+            std::fputs(kNoSoundNote, stderr);
         return FMOD_ERR_OUTPUT_INIT;
+    }
     s_current = std::move(engine);
     s_current->m_feeder = std::thread(&SoundEngine::FeedStreams, s_current.get());
     return FMOD_OK;
@@ -100,7 +106,13 @@ bool SoundEngine::OpenDevice(int maxChannels)
         ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
         ALC_FREQUENCY, s_loopbackFrequency, ALC_HRTF_SOFT, ALC_FALSE, 0
     };
-    m_device = m_loopback ? alcLoopbackOpenDeviceSOFT(nullptr) : alcOpenDevice(nullptr);
+    if (m_loopback) {
+        m_device = alcLoopbackOpenDeviceSOFT(nullptr);
+    } else {
+        // The device OpenAL Soft's settings choose: on a desktop its sound server, else ALSA and the others.
+        QuietDeviceOpen quiet;
+        m_device = alcOpenDevice(nullptr);
+    }
     if (!m_device)
         return false;
     m_context = alcCreateContext(m_device, m_loopback ? loopbackAttributes : nullptr);

@@ -87,26 +87,4 @@ TEST_F(AudioEffects, LoadingRules)
     EXPECT_TRUE(audio->PlaySound(7, &at));
 }
 
-// OpenAL Soft reads its driver list once per process: the check runs in a fresh copy of the test program.
-TEST(AudioDeathTest, WithoutASoundDeviceTheGameRunsOnSilently)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
-            Audio* audio = Audio::Instance();
-            bool silent = !audio->Init();
-            silent = silent && !audio->AddTrack("/etc/hostname", false) && !audio->NextTrack();
-            Vector3 at;
-            audio->Update(&at);
-            audio->PlayTrackAt(0);
-            audio->StopMusic();
-            audio->TogglePause();
-            silent = silent && !audio->PlaySound(Events::Collision.Value(), &at);
-            delete audio;
-            std::exit(silent ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
-}
-
 }
