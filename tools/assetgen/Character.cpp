@@ -25,6 +25,13 @@ namespace
 const u32 kTicksPerSecond = 4800;
 const float kFootHeight = 0.07f;
 const float kAttackPeriod = 0.6f, kHitPeriod = 0.4f, kDeathPeriod = 1.2f, kIdlePeriod = 2.0f;
+// Sides and rings of the round parts. A character stands a few dozen pixels tall, where this few already read
+// as round, and every triangle more is set up and rasterised again in both the shaded and the outline pass.
+const int kLimbSides = 6;
+const int kJointRings = 3;
+const int kHeadRings = 4, kHeadSegments = 8;
+const int kHairRings = 2;
+const int kDiamondRings = 2, kDiamondSegments = 4;   // an eight-sided diamond: the eyes
 const char* const kLimbs[] = { "Root", "Hips", "Torso", "Head", "ArmL_U", "ArmL_L", "ArmR_U", "ArmR_L",
                                "LegL_U", "LegL_L", "LegR_U", "LegR_L" };
 
@@ -47,73 +54,62 @@ XFrame Part(const BodyPlan& plan, const std::string& name, Vec3 restWorld, MeshB
     return frame;
 }
 
+// The head with its face and hair in one mesh, so that it is one frame and one outline draw.
 MeshBuilder HeadMesh(const BodyPlan& plan)
 {
     MeshBuilder head;
     float r = plan.headRadius, y = r + 0.03f;
-    head.AddCylinder({ 0, 0, 0 }, r * 0.35f, r * 0.35f, 0.06f, 6, kSkin);
-    head.AddEllipsoid({ 0, y, 0 }, { r, r * 1.02f, r * 0.95f }, 7, 10, kSkin);
+    head.AddBox({ -r * 0.3f, 0, -r * 0.3f }, { r * 0.3f, 0.06f, r * 0.3f }, kSkin);   // the neck
+    head.AddEllipsoid({ 0, y, 0 }, { r, r * 1.02f, r * 0.95f }, kHeadRings, kHeadSegments, kSkin);
     for (float side : { -1.0f, 1.0f })
-    {
-        head.AddEllipsoid({ side * r * 0.38f, y + r * 0.12f, -r * 0.86f }, { r * 0.12f, r * 0.17f, r * 0.08f }, 4, 6, kEyes);
-        head.AddEllipsoid({ side * r * 0.98f, y, 0 }, { r * 0.12f, r * 0.2f, r * 0.12f }, 4, 6, kSkin);
-    }
-    head.AddEllipsoid({ 0, y - r * 0.08f, -r * 0.95f }, { r * 0.1f, r * 0.1f, r * 0.1f }, 4, 6, kSkin);
-    head.AddBox({ -r * 0.25f, y - r * 0.5f, -r * 0.9f }, { r * 0.25f, y - r * 0.44f, -r * 0.78f }, kEyes);   // the grin
+        head.AddEllipsoid({ side * r * 0.38f, y + r * 0.12f, -r * 0.86f }, { r * 0.12f, r * 0.17f, r * 0.1f },
+                          kDiamondRings, kDiamondSegments, kEyes);
+    head.AddBox({ -r * 0.25f, y - r * 0.5f, -r * 0.9f }, { r * 0.25f, y - r * 0.42f, -r * 0.72f }, kEyes);   // the grin
     if (plan.sweatband)
-        head.AddCylinder({ 0, y + r * 0.3f, 0 }, r * 1.02f, r * 0.98f, r * 0.22f, 10, kExtra);
+        head.AddCylinder({ 0, y + r * 0.3f, 0 }, r * 1.02f, r * 0.98f, r * 0.22f, kHeadSegments, kExtra);
+    head.AddDome({ 0, y + r * 0.15f, r * 0.05f }, { r * 1.06f, r * 0.95f, r * 1.04f }, kHairRings, kHeadSegments, kHair);
+    if (plan.cap)
+        head.AddBox({ -r * 0.7f, y + r * 0.2f, -r * 1.6f }, { r * 0.7f, y + r * 0.3f, -r * 0.5f }, kHair);   // the peak
     return head;
 }
 
-MeshBuilder HairMesh(const BodyPlan& plan)
-{
-    MeshBuilder hair;
-    float r = plan.headRadius, y = r + 0.03f;
-    hair.AddDome({ 0, y + r * 0.15f, r * 0.05f }, { r * 1.06f, r * 0.95f, r * 1.04f }, 4, 10, kHair);
-    if (plan.cap)
-        hair.AddBox({ -r * 0.7f, y + r * 0.2f, -r * 1.6f }, { r * 0.7f, y + r * 0.3f, -r * 0.5f }, kHair);   // the peak
-    return hair;
-}
-
-MeshBuilder LimbMesh(float length, float radius, int colour, int endColour, float endRadius)
+// A limb hanging from its joint, with a round end (a fist) when endRadius is given.
+MeshBuilder LimbMesh(float length, float radius, int colour, float endRadius)
 {
     MeshBuilder limb;
-    limb.AddCylinder({ 0, -length, 0 }, radius * 0.9f, radius, length, 8, colour);
+    limb.AddCylinder({ 0, -length, 0 }, radius * 0.9f, radius, length, kLimbSides, colour);
     if (endRadius > 0)
-        limb.AddEllipsoid({ 0, -length, 0 }, { endRadius, endRadius, endRadius }, 5, 8, endColour);
+        limb.AddEllipsoid({ 0, -length, 0 }, { endRadius, endRadius, endRadius }, kJointRings, kLimbSides, colour);
     return limb;
 }
 
 MeshBuilder ShinMesh(const BodyPlan& plan)
 {
     float half = plan.legLength / 2, r = plan.limbRadius;
-    MeshBuilder shin = LimbMesh(half, r, kTrousers, kTrousers, 0);
-    shin.AddCylinder({ 0, -half - 0.01f, 0 }, r * 0.8f, r * 0.8f, 0.05f, 8, kSkin);
+    MeshBuilder shin = LimbMesh(half, r, kTrousers, 0);
     // The shoe points forward, along -z.
     shin.AddBox({ -r * 1.2f, -half - kFootHeight, -r * 2.6f }, { r * 1.2f, -half + 0.0f, r * 1.1f }, kShoes);
     return shin;
 }
 
+// The upper arm hangs from the shoulder; the forearm, with the fist and any ball it holds, from the elbow.
 XFrame Arm(const BodyPlan& plan, const std::string& side, float x)
 {
     float half = plan.armLength / 2, r = plan.limbRadius * (plan.bully ? 1.25f : 0.85f);
-    XFrame upper = Part(plan, "Arm" + side + "_U", { x, plan.torsoLength - r, 0 }, LimbMesh(half, r * 1.05f, kShirt, kShirt, r * 1.1f));
+    XFrame upper = Part(plan, "Arm" + side + "_U", { x, plan.torsoLength - r, 0 }, LimbMesh(half, r * 1.05f, kShirt, 0));
     float fist = plan.bully ? r * 1.6f : r * 1.15f;
-    XFrame lower = Part(plan, "Arm" + side + "_L", { 0, -half, 0 }, LimbMesh(half, r, kSkin, kSkin, fist));
+    MeshBuilder forearm = LimbMesh(half, r, kSkin, fist);
     if (plan.ball && side == "R")
-    {
-        MeshBuilder ball;
-        ball.AddEllipsoid({ 0, 0, -fist * 1.2f }, { 0.11f, 0.11f, 0.11f }, 6, 8, kExtra);
-        lower.children.push_back(Part(plan, "Ball", { 0, -half - fist * 0.6f, 0 }, ball));
-    }
-    upper.children.push_back(lower);
+        forearm.AddEllipsoid({ 0, -half - fist * 0.6f, -fist * 1.2f }, { 0.11f, 0.11f, 0.11f }, kJointRings + 1,
+                             kLimbSides, kExtra);
+    upper.children.push_back(Part(plan, "Arm" + side + "_L", { 0, -half, 0 }, forearm));
     return upper;
 }
 
 XFrame Leg(const BodyPlan& plan, const std::string& side, float x)
 {
     float half = plan.legLength / 2;
-    XFrame upper = Part(plan, "Leg" + side + "_U", { x, 0, 0 }, LimbMesh(half, plan.limbRadius * 1.1f, kTrousers, kTrousers, 0));
+    XFrame upper = Part(plan, "Leg" + side + "_U", { x, 0, 0 }, LimbMesh(half, plan.limbRadius * 1.1f, kTrousers, 0));
     upper.children.push_back(Part(plan, "Leg" + side + "_L", { 0, -half, 0 }, ShinMesh(plan)));
     return upper;
 }
@@ -256,21 +252,16 @@ XFrame Character::Skeleton(const BodyPlan& plan)
     float w = plan.shoulderHalf;
     chest.AddBox({ -w * 0.85f, 0, -plan.torsoDepth * 0.5f }, { w * 0.85f, plan.torsoLength * 0.55f, plan.torsoDepth * 0.5f }, kShirt);
     chest.AddBox({ -w, plan.torsoLength * 0.5f, -plan.torsoDepth * 0.55f }, { w, plan.torsoLength, plan.torsoDepth * 0.55f }, kShirt);
-    XFrame torso = Part(plan, "Torso", { 0, 0.06f, 0 }, chest);
-
-    XFrame head = Part(plan, "Head", { 0, plan.torsoLength, 0 }, HeadMesh(plan));
-    head.children.push_back(Part(plan, "Hair", { 0, 0, 0 }, HairMesh(plan)));
-    torso.children.push_back(head);
-    torso.children.push_back(Arm(plan, "L", w + plan.limbRadius));
-    torso.children.push_back(Arm(plan, "R", -w - plan.limbRadius));
     if (plan.backpack)
     {
-        MeshBuilder pack;
         float d = plan.torsoDepth * 0.5f;
-        pack.AddBox({ -w * 0.8f, plan.torsoLength * 0.15f, d }, { w * 0.8f, plan.torsoLength * 0.95f, d + 0.2f }, kExtra);
-        pack.AddBox({ -w * 0.6f, plan.torsoLength * 0.2f, d + 0.2f }, { w * 0.6f, plan.torsoLength * 0.5f, d + 0.27f }, kExtra);
-        torso.children.push_back(Part(plan, "Backpack", { 0, 0, 0 }, pack));
+        chest.AddBox({ -w * 0.8f, plan.torsoLength * 0.15f, d }, { w * 0.8f, plan.torsoLength * 0.95f, d + 0.2f }, kExtra);
+        chest.AddBox({ -w * 0.6f, plan.torsoLength * 0.2f, d + 0.2f }, { w * 0.6f, plan.torsoLength * 0.5f, d + 0.27f }, kExtra);
     }
+    XFrame torso = Part(plan, "Torso", { 0, 0.06f, 0 }, chest);
+    torso.children.push_back(Part(plan, "Head", { 0, plan.torsoLength, 0 }, HeadMesh(plan)));
+    torso.children.push_back(Arm(plan, "L", w + plan.limbRadius));
+    torso.children.push_back(Arm(plan, "R", -w - plan.limbRadius));
     hips.children.push_back(torso);
     hips.children.push_back(Leg(plan, "L", plan.hipHalf));
     hips.children.push_back(Leg(plan, "R", -plan.hipHalf));
