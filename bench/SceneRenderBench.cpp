@@ -1,8 +1,11 @@
 // One scene pass of a busy 128 × 128 game at 1024 × 768: the real map with its objects, 200 troops, 60 towers
-// and 40 walls spread over the cells the start view shows. Run under a display (xvfb-run); the figures are the
-// CPU time of a pass and the frames per second including the swap.
+// and 40 walls spread over the cells the start view shows. Run under a display (xvfb-run). The figures: the
+// calling thread's CPU time of a pass (the CPU column), and for whole frames with the swap the frames per second,
+// the wall time of a frame (frame_ms) and the CPU time of the whole process per frame, the rasteriser's threads
+// included (cpu_ms). LP_NUM_THREADS=0 keeps llvmpipe's rasterising on the calling thread.
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -34,6 +37,21 @@ std::filesystem::path RunFolder()
     if (const char* folder = std::getenv("VNH_RUN_DIR"))
         return folder;
     return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "run";
+}
+
+void RenderPass(IDirect3DDevice9* device)
+{
+    device->BeginScene();
+    Graphics::Instance()->Render(kFrameSeconds);
+    device->EndScene();
+}
+
+// Seconds on the clock: the process's CPU time on all its threads, or the wall clock.
+double ClockSeconds(clockid_t clock)
+{
+    timespec now = {};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 // The window, device and renderer of the busy scene, made once.
@@ -75,6 +93,9 @@ struct BusyScene
         ready = World::Instance()->LoadMap(2);
         graphics->FillQuadTrees();   // the map's objects, as the game's last loading step files them
         PlaceUnits(graphics);
+        // The first frame builds the rasteriser's shader variants: keep that out of the figures.
+        RenderPass(device);
+        device->Present(nullptr, nullptr, nullptr, nullptr);
     }
 
     // Troops, towers and walls of every colour on the open cells in view, in rows from the camera's corner.
@@ -125,13 +146,6 @@ BusyScene& Scene()
     return scene;
 }
 
-void RenderPass(IDirect3DDevice9* device)
-{
-    device->BeginScene();
-    Graphics::Instance()->Render(kFrameSeconds);
-    device->EndScene();
-}
-
 // CPU time of the scene pass alone.
 void BM_ScenePass(benchmark::State& state)
 {
@@ -154,11 +168,15 @@ void BM_SceneFrame(benchmark::State& state)
         state.SkipWithError("no device, archive or map");
         return;
     }
+    const double cpuStart = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID), wallStart = ClockSeconds(CLOCK_MONOTONIC);
     for (auto _ : state) {
         RenderPass(scene.device);
         scene.device->Present(nullptr, nullptr, nullptr, nullptr);
     }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    const double frames = double(state.iterations());
+    state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    state.counters["frame_ms"] = (ClockSeconds(CLOCK_MONOTONIC) - wallStart) * 1e3 / frames;
+    state.counters["cpu_ms"] = (ClockSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) * 1e3 / frames;
 }
 BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
