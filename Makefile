@@ -1,4 +1,5 @@
-# Vornhollow: `make play` sets up, builds and starts the game; `make test` sets up, builds and runs every test.
+# Vornhollow: `make play` sets up, builds and starts the game; `make test` sets up, builds and runs every test;
+# `make contact-sheet` renders every model and interface image into PNG files under $(BUILD)/contact-sheet.
 
 JOBS     ?= $(shell nproc)
 SANITIZE ?=
@@ -19,7 +20,7 @@ export LSAN_OPTIONS := suppressions=$(CURDIR)/tools/lsan.supp print_suppressions
 export TSAN_OPTIONS := suppressions=$(CURDIR)/tools/tsan.supp second_deadlock_stack=1
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build play test fuzz bench clean
+.PHONY: all deps build play test contact-sheet fuzz bench clean
 
 all: build
 
@@ -35,6 +36,9 @@ play: build
 
 test: build
 	@tools/run-tests.sh $(BUILD) $(JOBS)
+
+contact-sheet: build
+	@tools/with-display.sh $(BUILD)/tools/contactsheet/vnh_contactsheet $(BUILD)/run $(BUILD)/contact-sheet
 
 bench: build
 	@for b in $(BUILD)/bench/vnh_bench_*; do [ -x "$$b" ] && "$$b"; done; true

@@ -12,7 +12,4 @@ export ALSOFT_DRIVERS=null
 # A test that fails is run once more before it counts as failed: under a full parallel load the shared Xvfb
 # display has been seen to hand one GL test an empty frame. A test that fails twice fails the run.
 run=(ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:2)
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "${run[@]}"
-fi
-exec "${run[@]}"
+exec "$(dirname "$0")/with-display.sh" "${run[@]}"
