@@ -1,7 +1,9 @@
 #include "tools/assetgen/ModelMaker.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "tools/assetgen/BrickPanel.h"
 #include "tools/assetgen/Character.h"
 #include "tools/assetgen/Files.h"
 #include "tools/assetgen/SwatchAtlas.h"
@@ -14,9 +16,24 @@ const Colour kStone = Rgb(0xA7A9B0), kDarkStone = Rgb(0x6E7078), kWood = Rgb(0x8
 
 // Colour slots of the team-coloured models: slot 0 always holds the team colour.
 enum { kTeam = 0 };
+
+// The outline pass draws a tower, wall, box or route square again scaled up about its origin and raised, so a
+// part's black copy sits higher the higher the part stands: a part must stand taller than that rise at its
+// foot, or its copy hides it. These are the rises (world units) per unit of height and at the ground.
+const float kTowerShellRise = 0.04f, kWallShellRise = 0.02f, kBoxShellRise = 0.08f, kShellLift = 0.1f;
+
+// A part from foot up to at least the shell's rise there: the shortest that still shows.
+float ShowingTop(float foot, float risePerUnit, float wanted)
+{
+    return foot + std::max(wanted, kShellLift + risePerUnit * foot + 0.02f);
 }
 
-XMesh ModelMaker::UnlitMesh(const MeshBuilder& builder, const std::string& texture)
+// A wall fills its cell short of the neighbours' outlines and is drawn four times as tall as it is built.
+const float kWallHalf = 0.49f, kWallHeight = 1.0f;
+const Vec3 kWallScale = { 1, 4, 1 };
+}
+
+XMesh ModelMaker::UnlitMesh(const MeshBuilder& builder, const std::string& texture, const UvRule& uv)
 {
     XMesh mesh;
     mesh.materials.push_back({ Rgb(0xFFFFFF), texture });
@@ -27,7 +44,10 @@ XMesh ModelMaker::UnlitMesh(const MeshBuilder& builder, const std::string& textu
         {
             const MeshVertex& vertex = builder.Vertices()[index];
             float u, v;
-            SwatchAtlas::Uv(face.colour, vertex.normal, u, v);
+            if (uv)
+                uv(face.colour, vertex, u, v);
+            else
+                SwatchAtlas::Uv(face.colour, vertex.normal, u, v);
             mesh.indices.push_back(int(mesh.positions.size()));
             mesh.positions.push_back(vertex.position);
             mesh.normals.push_back(vertex.normal);
@@ -92,13 +112,39 @@ void ModelMaker::SaveStatic(const std::string& dir, const std::string& name, Mes
                             const std::vector<Colour>& palette, bool toon)
 {
     builder.ToModelSpace({ 0, placement.height, 0 }, placement.scale);
+    SaveFrame(dir, name, toon ? ToonMesh(builder, palette) : UnlitMesh(builder, name + ".png"));
+    if (!toon)
+        SwatchAtlas::Paint(palette).SavePng(dir + "/" + name + ".png");
+}
+
+void ModelMaker::SaveFrame(const std::string& dir, const std::string& name, const XMesh& mesh)
+{
     // Unanimated models keep one frame with the identity: their frames' matrices are never chained.
     XFrame frame;
     frame.name = "Model";
-    frame.mesh = toon ? ToonMesh(builder, palette) : UnlitMesh(builder, name + ".png");
+    frame.mesh = mesh;
     WriteTextOrDie(dir + "/" + name + ".x", WriteXFile(frame, {}, 0));
-    if (!toon)
-        SwatchAtlas::Paint(palette).SavePng(dir + "/" + name + ".png");
+}
+
+void ModelMaker::SaveWall(const std::string& dir, const std::string& name, Colour teamColour)
+{
+    const int kMortar = 1, kBrick = 2;   // palette slots after the team colour
+    const std::vector<Colour> palette = { teamColour, Rgb(0xD8CCB0), Rgb(0xB5553A) };
+    MeshBuilder builder = Wall();
+    builder.ToModelSpace({ 0, 0, 0 }, kWallScale);
+    const float top = kWallHeight / kWallScale.y;
+    auto bricks = [top](int, const MeshVertex& vertex, float& u, float& v) {
+        const Vec3& p = vertex.position;
+        const Vec3& n = vertex.normal;
+        if (std::fabs(n.y) > 0.5f)   // the top wears the team colour, the foot the mortar's
+            return SwatchAtlas::Uv(n.y > 0 ? int(kTeam) : kMortar, n, u, v);
+        const float across = std::fabs(n.x) >= std::fabs(n.z) ? p.z : p.x;
+        BrickPanel::Uv(n, (across + kWallHalf) / (2 * kWallHalf), p.y / top, u, v);
+    };
+    SaveFrame(dir, name, UnlitMesh(builder, name + ".png", bricks));
+    Image atlas = SwatchAtlas::Paint(palette);
+    BrickPanel::Paint(atlas, teamColour, palette[kMortar], palette[kBrick]);
+    atlas.SavePng(dir + "/" + name + ".png");
 }
 
 MeshBuilder ModelMaker::Boxes(bool coloured)
@@ -107,8 +153,11 @@ MeshBuilder ModelMaker::Boxes(bool coloured)
     MeshBuilder builder;
     if (!coloured)
     {
-        builder.AddBox({ -0.5f, 0, -0.5f }, { 0.5f, 1, 0.5f }, 0);
-        builder.AddBox({ -0.52f, 0.45f, -0.52f }, { 0.52f, 0.55f, 0.52f }, 1);   // packing tape
+        // The packing tape is a course of the crate itself, flush with its sides, tall enough to show.
+        const float tapeFoot = 0.42f, tapeTop = ShowingTop(tapeFoot, kBoxShellRise, 0.1f);
+        builder.AddBox({ -0.5f, 0, -0.5f }, { 0.5f, tapeFoot, 0.5f }, 0);
+        builder.AddBox({ -0.5f, tapeFoot, -0.5f }, { 0.5f, tapeTop, 0.5f }, 1);
+        builder.AddBox({ -0.5f, tapeTop, -0.5f }, { 0.5f, 1, 0.5f }, 0);
         return builder;
     }
     for (int i = 0; i < 8; ++i)
@@ -169,7 +218,7 @@ MeshBuilder ModelMaker::Tree()
 MeshBuilder ModelMaker::Square()
 {
     MeshBuilder builder;
-    builder.AddBox({ -0.5f, 0, -0.5f }, { 0.5f, 0.02f, 0.5f }, kTeam);
+    builder.AddBox({ -0.5f, 0, -0.5f }, { 0.5f, ShowingTop(0, kBoxShellRise, 0.02f), 0.5f }, kTeam);
     return builder;
 }
 
@@ -188,64 +237,49 @@ MeshBuilder ModelMaker::Flag()
 MeshBuilder ModelMaker::AttackTower()
 {
     MeshBuilder builder;
+    // A pillar with a team band, a platform, a team-coloured turret and the red ball it throws.
+    const float platformTop = ShowingTop(2.95f, kTowerShellRise, 0.2f);
     builder.AddCylinder({ 0, 0, 0 }, 0.42f, 0.3f, 3.0f, 8, 1);
     builder.AddCylinder({ 0, 2.5f, 0 }, 0.34f, 0.34f, 0.3f, 8, kTeam);
-    builder.AddBox({ -0.38f, 3.0f, -0.38f }, { 0.38f, 3.2f, 0.38f }, 2);
-    builder.AddBox({ -0.25f, 3.2f, -0.3f }, { 0.25f, 3.65f, 0.3f }, kTeam);
-    builder.AddCylinder({ 0, 3.65f, 0 }, 0.12f, 0.12f, 0.1f, 8, 2);
-    builder.AddEllipsoid({ 0, 3.88f, 0 }, { 0.14f, 0.14f, 0.14f }, 5, 8, 3);
+    builder.AddBox({ -0.38f, 2.95f, -0.38f }, { 0.38f, platformTop, 0.38f }, 2);
+    builder.AddBox({ -0.25f, platformTop, -0.3f }, { 0.25f, platformTop + 0.45f, 0.3f }, kTeam);
+    builder.AddEllipsoid({ 0, platformTop + 0.58f, 0 }, { 0.17f, 0.17f, 0.17f }, 5, 8, 3);
     return builder;
 }
 
 MeshBuilder ModelMaker::SlowTower()
 {
     MeshBuilder builder;
+    // A pillar carrying a tank of glue with a team-coloured lid, and the spout it drips from.
+    const float lidFoot = 2.95f;
     builder.AddBox({ -0.33f, 0, -0.33f }, { 0.33f, 2.2f, 0.33f }, 1);
     builder.AddBox({ -0.36f, 1.7f, -0.36f }, { 0.36f, 1.95f, 0.36f }, kTeam);
-    builder.AddCylinder({ 0, 2.2f, 0 }, 0.42f, 0.42f, 0.75f, 10, 2);      // the glue tank
-    builder.AddCylinder({ 0, 2.95f, 0 }, 0.3f, 0.12f, 0.2f, 10, kTeam);
-    builder.AddBox({ 0.3f, 1.2f, -0.06f }, { 0.55f, 1.32f, 0.06f }, 3);     // the drip pipe
-    builder.AddBox({ 0.45f, 0.9f, -0.06f }, { 0.55f, 1.32f, 0.06f }, 3);
-    builder.AddEllipsoid({ 0.5f, 0.8f, 0 }, { 0.06f, 0.09f, 0.06f }, 4, 6, 2);
+    builder.AddCylinder({ 0, 2.2f, 0 }, 0.42f, 0.42f, lidFoot - 2.2f, 10, 2);
+    builder.AddCylinder({ 0, lidFoot, 0 }, 0.34f, 0.14f, ShowingTop(lidFoot, kTowerShellRise, 0.2f) - lidFoot, 10, kTeam);
+    builder.AddBox({ 0.3f, 1.15f, -0.09f }, { 0.58f, ShowingTop(1.15f, kTowerShellRise, 0.12f), 0.09f }, 3);
+    builder.AddBox({ 0.42f, 0.8f, -0.09f }, { 0.58f, 1.15f, 0.09f }, 3);
     return builder;
 }
 
 MeshBuilder ModelMaker::SplashTower()
 {
     MeshBuilder builder;
-    builder.AddCylinder({ 0, 0, 0 }, 0.36f, 0.28f, 2.6f, 8, 1);
+    // A pillar with a team band under a bucket filled to the brim: the water is the bucket's top course.
+    const float bucketFoot = 2.6f, waterFoot = 2.92f, brim = ShowingTop(waterFoot, kTowerShellRise, 0.2f);
+    const float flare = (0.47f - 0.3f) / (brim - bucketFoot);
+    builder.AddCylinder({ 0, 0, 0 }, 0.36f, 0.28f, bucketFoot, 8, 1);
     builder.AddCylinder({ 0, 2.1f, 0 }, 0.32f, 0.32f, 0.25f, 8, kTeam);
-    builder.AddCylinder({ 0, 2.6f, 0 }, 0.3f, 0.45f, 0.6f, 10, 2);        // the bucket
-    builder.AddCylinder({ 0, 3.2f, 0 }, 0.4f, 0.4f, 0.05f, 10, 3);        // water at its brim
-    for (int i = 0; i < 4; ++i)
-    {
-        builder.SetPlacement(Mat4::RotationY(90.0f * i + 45));
-        builder.AddEllipsoid({ 0.5f, 3.4f, 0 }, { 0.07f, 0.1f, 0.07f }, 4, 6, 3);
-    }
+    builder.AddCylinder({ 0, bucketFoot, 0 }, 0.3f, 0.3f + flare * (waterFoot - bucketFoot), waterFoot - bucketFoot, 10, 2);
+    builder.AddCylinder({ 0, waterFoot, 0 }, 0.3f + flare * (waterFoot - bucketFoot), 0.47f, brim - waterFoot, 10, 3);
     return builder;
 }
 
 MeshBuilder ModelMaker::Wall()
 {
-    // Brick courses around a mortar core, each course shifted half a brick, and a team-coloured cap.
+    // One closed box: bricks or a cap built as parts thinner than the outline shell grows would each show a
+    // black copy of themselves, so the bricks are painted on (SaveWall).
     MeshBuilder builder;
-    const float half = 0.49f, core = 0.47f, course = 0.2f;
-    builder.AddBox({ -core, 0, -core }, { core, 0.85f, core }, 1);
-    for (int row = 0; row < 4; ++row)
-        for (int side = 0; side < 4; ++side)
-        {
-            builder.SetPlacement(Mat4::RotationY(90.0f * side));
-            float y = 0.02f + row * (course + 0.01f);
-            float shift = (row % 2) ? 0.24f : 0.0f;
-            for (float x = -half + shift; x < half; x += 0.48f)
-            {
-                float l = std::max(-half, x), r = std::min(half, x + 0.46f);
-                if (r - l > 0.05f)
-                    builder.AddBox({ l, y, -half }, { r, y + course, -core + 0.01f }, 2);
-            }
-        }
-    builder.SetPlacement({});
-    builder.AddBox({ -half, 0.85f, -half }, { half, 1.0f, half }, kTeam);
+    builder.AddBox({ -kWallHalf, 0, -kWallHalf }, { kWallHalf, kWallHeight, kWallHalf }, kTeam);
     return builder;
 }
 
@@ -305,10 +339,10 @@ void ModelMaker::MakeAll(const std::string& dir)
         SaveStatic(dir, "tower" + colour, AttackTower(), { 0, { 1, 2, 1 } },
                    { teamColour, kStone, kDarkStone, Rgb(0xE53935) }, false);
         SaveStatic(dir, "slowtower" + colour, SlowTower(), { 0, { 1, 2, 1 } },
-                   { teamColour, kStone, Rgb(0x9FD8F0), Rgb(0x707880) }, false);
+                   { teamColour, kStone, Rgb(0xF3EDD7), Rgb(0x707880) }, false);
         SaveStatic(dir, "splashtower" + colour, SplashTower(), { 0, { 1, 2, 1 } },
                    { teamColour, kStone, Rgb(0x8C6A3A), Rgb(0x4FC3F7) }, false);
-        SaveStatic(dir, "wall" + colour, Wall(), { 0, { 1, 4, 1 } }, { teamColour, Rgb(0xD8CCB0), Rgb(0xB5553A) }, false);
+        SaveWall(dir, "wall" + colour, teamColour);
     }
     Character::MakeAll(dir);
 }

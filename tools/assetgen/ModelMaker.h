@@ -3,6 +3,7 @@
 // Models are built in world units with the ground at y = 0, then taken into model space by the
 // object's scale and the height its origin stands at.
 
+#include <functional>
 #include <string>
 #include <vector>
 #include "tools/assetgen/Colour.h"
@@ -15,8 +16,11 @@ public:
     // Writes the 36 model files and their material textures into dir.
     static void MakeAll(const std::string& dir);
 
+    // Where a vertex of an unlit face finds its texel; without a rule, on the swatch of the face's colour.
+    typedef std::function<void(int colour, const MeshVertex& vertex, float& u, float& v)> UvRule;
+
     // An unlit mesh: one material textured with the atlas of the palette, each vertex on its swatch.
-    static XMesh UnlitMesh(const MeshBuilder& builder, const std::string& texture);
+    static XMesh UnlitMesh(const MeshBuilder& builder, const std::string& texture, const UvRule& uv = UvRule());
     // A toon mesh: one untextured material per distinct palette colour its faces use.
     static XMesh ToonMesh(const MeshBuilder& builder, const std::vector<Colour>& palette);
 
@@ -33,6 +37,10 @@ private:
     // Writes name.x with one frame holding the builder's mesh, and for unlit models name.png.
     static void SaveStatic(const std::string& dir, const std::string& name, MeshBuilder builder, Placement placement,
                            const std::vector<Colour>& palette, bool toon);
+    // Writes name.x with one frame holding mesh.
+    static void SaveFrame(const std::string& dir, const std::string& name, const XMesh& mesh);
+    // Writes a wall of the team colour: one box with brick sides and a team-coloured top.
+    static void SaveWall(const std::string& dir, const std::string& name, Colour teamColour);
 
     static MeshBuilder Boxes(bool coloured);
     static MeshBuilder Castle();

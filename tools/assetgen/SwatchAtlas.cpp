@@ -31,6 +31,11 @@ Image SwatchAtlas::Paint(const std::vector<Colour>& palette)
     return image;
 }
 
+float SwatchAtlas::Brightness(const Vec3& normal)
+{
+    return kBrightness[Column(normal)];
+}
+
 void SwatchAtlas::Uv(int colour, const Vec3& normal, float& u, float& v)
 {
     u = (Column(normal) * kSwatchWidth + kSwatchWidth * 0.5f) / kSize;

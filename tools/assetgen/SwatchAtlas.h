@@ -15,4 +15,6 @@ public:
     static Image Paint(const std::vector<Colour>& palette);
     // The texture coordinates of the swatch for palette colour colour seen on a surface of that normal.
     static void Uv(int colour, const Vec3& normal, float& u, float& v);
+    // The baked light of a surface of that normal, as the swatches are shaded.
+    static float Brightness(const Vec3& normal);
 };

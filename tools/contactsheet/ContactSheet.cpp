@@ -43,7 +43,7 @@ constexpr float kElevationDegrees = 30.0f;
 constexpr float kDegrees = 180.0f / 3.14159265f;
 constexpr float kHalfFieldOfView = 3.14159265f / 8.0f;
 // The model's bounding sphere fills this share of the tile, leaving room for poses that reach further.
-constexpr float kFill = 0.8f;
+constexpr float kFill = 0.9f;
 
 // The ground plane: wide enough to fill the view behind any model, a neutral schoolyard grey with a grid of
 // one-unit cells, so that sizes and a model's footing read.
