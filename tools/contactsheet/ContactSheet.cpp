@@ -16,6 +16,8 @@
 #include "core/Callback.h"
 #include "core/ResourceArchive.h"
 #include "d3dx9/D3DXTexture.h"
+#include "game/ObjectType.h"
+#include "game/World.h"
 #include "scene/Graphics.h"
 #include "scene/Mesh3D.h"
 #include "scene/ModelList.h"
@@ -23,16 +25,19 @@
 #include "scene/Physics.h"
 #include "scene/RenderState.h"
 #include "scene/Terrain.h"
+#include "scene/TextureManager.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The back buffer keeps the game's 4:3 projection; a tile is its middle square.
-constexpr int kFrameWidth = 384;
-constexpr int kFrameHeight = 288;
-constexpr int kTileSize = kFrameHeight;
-constexpr int kTileLeft = (kFrameWidth - kTileSize) / 2;
+// The back buffer keeps the game's 4:3 projection; a tile is its middle square, averaged down over blocks of
+// kSamples × kSamples pixels so that edges come out smooth.
+constexpr int kSamples = 2;
+constexpr int kFrameWidth = 768;
+constexpr int kFrameHeight = 576;
+constexpr int kTileLeft = (kFrameWidth - kFrameHeight) / 2;
+constexpr int kTileSize = kFrameHeight / kSamples;
 constexpr int kGap = 2;
 constexpr D3DCOLOR kGapColour = 0xFF202020;
 constexpr D3DCOLOR kOpaque = 0xFF000000;
@@ -43,7 +48,7 @@ constexpr float kElevationDegrees = 30.0f;
 constexpr float kDegrees = 180.0f / 3.14159265f;
 constexpr float kHalfFieldOfView = 3.14159265f / 8.0f;
 // The model's bounding sphere fills this share of the tile, leaving room for poses that reach further.
-constexpr float kFill = 0.9f;
+constexpr float kFill = 0.8f;
 
 // The ground plane: wide enough to fill the view behind any model, a neutral schoolyard grey with a grid of
 // one-unit cells, so that sizes and a model's footing read.
@@ -53,11 +58,20 @@ constexpr float kGridLift = 0.002f;
 constexpr D3DCOLOR kGroundColour = 0xFFB9B6AA;
 constexpr D3DCOLOR kGridColour = 0xFF96938A;
 constexpr D3DCOLOR kCaptionColour = 0xFF000000;
-constexpr int kCaptionHeight = 14;
-constexpr int kCaptionMargin = 5;
+constexpr int kCaptionHeight = 14 * kSamples;
+constexpr int kCaptionMargin = 5 * kSamples;
 
 // How close to the ground a model's lowest point must come to count as standing on it.
 constexpr float kFootingTolerance = 0.02f;
+
+// The game view's map is the two-player one; its line-up shows one of each of these kinds per colour, this
+// many cells apart.
+constexpr u32 kGameViewPlayers = 2;
+const int kLineUp[] = { kObjectAttackTower, kObjectSlowTower, kObjectSplashTower, kObjectWall, kObjectWaypointFlag,
+                        kObjectBully, kObjectFirstGrader, kObjectSecondGrader, kObjectThirdGrader };
+constexpr int kLineUpKinds = int(sizeof kLineUp / sizeof kLineUp[0]);
+constexpr int kLineUpSpacing = 2;
+const char* const kTerrainTexture = "terrain.png";
 
 // A tiny first step of an animation tells how fast the type plays its sets.
 constexpr float kProbeStep = 0.0001f;
@@ -75,6 +89,21 @@ bool Flies(int type)
 D3DXVECTOR3 Look(const D3DXMATRIX& view)
 {
     return D3DXVECTOR3(view._13, view._23, view._33);
+}
+
+// The mean of the block of samples whose top left is (x, y); the back buffer's alpha means nothing here.
+D3DCOLOR Average(const std::vector<D3DCOLOR>& frame, int x, int y)
+{
+    u32 sum[3] = {};
+    for (int dy = 0; dy < kSamples; ++dy)
+        for (int dx = 0; dx < kSamples; ++dx) {
+            const D3DCOLOR c = frame[size_t(y + dy) * kFrameWidth + x + dx];
+            sum[0] += (c >> 16) & 0xFF;
+            sum[1] += (c >> 8) & 0xFF;
+            sum[2] += c & 0xFF;
+        }
+    const u32 n = kSamples * kSamples;
+    return kOpaque | (sum[0] / n) << 16 | (sum[1] / n) << 8 | sum[2] / n;
 }
 
 sVertex GroundVertex(float x, float y, float z, D3DCOLOR colour)
@@ -190,11 +219,9 @@ bool ContactSheet::SaveSheet(const std::string& name, const std::vector<Tile>& t
         if (!RenderTile(tiles[i], &frame))
             return false;
         const int left = kGap + int(i) % columns * (kTileSize + kGap), top = kGap + int(i) / columns * (kTileSize + kGap);
-        for (int y = 0; y < kTileSize; ++y) {
-            const auto row = frame.begin() + size_t(y) * kFrameWidth + kTileLeft;
-            std::transform(row, row + kTileSize, sheet.begin() + size_t(top + y) * width + left,
-                           [](D3DCOLOR c) { return c | kOpaque; });   // the back buffer's alpha means nothing here
-        }
+        for (int y = 0; y < kTileSize; ++y)
+            for (int x = 0; x < kTileSize; ++x)
+                sheet[size_t(top + y) * width + left + x] = Average(frame, kTileLeft + x * kSamples, y * kSamples);
     }
     return WritePng(name, sheet, width, height);
 }
@@ -225,18 +252,94 @@ bool ContactSheet::RenderTile(const Tile& tile, Pixels* pixels)
     if (Flies(tile.type))
         groundHeight = std::min(groundHeight, origin.y + rest.low.y - kFlightHeight);
 
-    m_device->SetTransform(D3DTS_VIEW, &camera.GetViewMatrix());
-    m_device->BeginScene();
-    graphics->Render(0.0f);
-    DrawGround(D3DXVECTOR3(origin.x, groundHeight, origin.z));
-    DrawCaption(Caption(tile));
-    m_device->EndScene();
-    UINT width = 0, height = 0;
-    const bool read = m_device->ReadBackBuffer(*pixels, &width, &height) == D3D_OK && int(width) == kFrameWidth
-                      && int(height) == kFrameHeight;
+    const bool drawn = DrawFrame(pixels, [&] {
+        DrawGround(D3DXVECTOR3(origin.x, groundHeight, origin.z));
+        DrawCaption(Caption(tile));
+    });
     object->Kill();
     graphics->RemoveDeadObjects();
-    return read;
+    return drawn;
+}
+
+// One scene pass from the camera with overlay drawn over it, read back.
+bool ContactSheet::DrawFrame(Pixels* pixels, const std::function<void()>& overlay)
+{
+    m_device->SetTransform(D3DTS_VIEW, &Graphics::Instance()->GetCamera().GetViewMatrix());
+    m_device->BeginScene();
+    Graphics::Instance()->Render(0.0f);
+    overlay();
+    m_device->EndScene();
+    UINT width = 0, height = 0;
+    return m_device->ReadBackBuffer(*pixels, &width, &height) == D3D_OK && int(width) == kFrameWidth
+           && int(height) == kFrameHeight;
+}
+
+// The real map from the Red player's start view, as the game opens it, with each colour's towers, walls,
+// flags and units lined up on the open cells at the middle of the view. Everything goes again afterwards.
+bool ContactSheet::SaveGameView(const std::string& name)
+{
+    World* world = World::Instance();
+    if (!world->LoadMap(kGameViewPlayers)) {
+        std::fprintf(stderr, "contact sheet: the map does not load: %s\n", world->GetLoadError().c_str());
+        delete world;
+        return false;
+    }
+    Graphics* graphics = Graphics::Instance();
+    Camera& camera = graphics->GetCamera();
+    m_viewLink.slot = 0;
+    camera.Reset();
+    camera.SetStartView();
+    TextureManager* textures = TextureManager::Instance();
+    textures->Register(kTerrainTexture);   // load steps 1 and 12 do this in the game
+    textures->LoadAll(m_device);
+    u32 column = 0, row = 0;
+    MiddleCell(&column, &row);
+    // The line-up is centred on that cell, but kept inside the map.
+    const int width = kLineUpSpacing * (kLineUpKinds - 1), depth = kLineUpSpacing * (kColourCount - 1);
+    const int left = std::clamp(int(column) - width / 2, 1, int(world->GetWidth()) - 2 - width);
+    const int top = std::clamp(int(row) - depth / 2, 1, int(world->GetHeight()) - 2 - depth);
+    for (int colour = 0; colour < kColourCount; ++colour)
+        for (int kind = 0; kind < kLineUpKinds; ++kind) {
+            const u32 x = u32(left + kLineUpSpacing * kind), y = u32(top + kLineUpSpacing * colour);
+            Object3D* object = nullptr;
+            if (x < world->GetWidth() && y < world->GetHeight() && !world->GetCells()[y][x].blocked)
+                graphics->CreateObjectOnCell(x, y, kLineUp[kind] + colour, false, &object, 0);
+            if (object && object->GetController())
+                object->Animate(0.0f);
+        }
+    graphics->FillQuadTrees();
+    Pixels frame;
+    const bool drawn = DrawFrame(&frame, [] {});
+    for (Object3D* object : graphics->GetRenderSet())
+        object->Kill();
+    graphics->RemoveDeadObjects();
+    delete world;
+    delete textures;
+    for (D3DCOLOR& pixel : frame)
+        pixel |= kOpaque;
+    return drawn && WritePng(name, frame, kFrameWidth, kFrameHeight);
+}
+
+// The grid cell whose centre lies nearest where the camera's line of sight meets the ground.
+void ContactSheet::MiddleCell(u32* column, u32* row)
+{
+    const Camera& camera = Graphics::Instance()->GetCamera();
+    const Terrain* terrain = Graphics::Instance()->GetTerrain();
+    const D3DXVECTOR3 look = Look(camera.GetViewMatrix());
+    const D3DXVECTOR3 ground = camera.GetPosition() + look * (camera.GetPosition().y / -look.y);
+    float bestX = 1e9f, bestZ = 1e9f;
+    for (u32 i = 0; i < terrain->nCellsPerSide; ++i) {
+        const float dx = std::fabs(terrain->CellCenter(int(i)) - ground.x);
+        const float dz = std::fabs(terrain->FlippedCellCenter(int(i)) - ground.z);
+        if (dx < bestX) {
+            bestX = dx;
+            *column = i;
+        }
+        if (dz < bestZ) {
+            bestZ = dz;
+            *row = i;
+        }
+    }
 }
 
 // Units are turned along heading (0, 0, -1), which keeps the model as it was built: a model that faces -z
@@ -310,7 +413,7 @@ void ContactSheet::DrawCaption(const std::string& text)
 {
     if (!m_font)
         return;
-    RECT rect = { kTileLeft + kCaptionMargin, kCaptionMargin, kTileLeft + kTileSize - kCaptionMargin,
+    RECT rect = { kTileLeft + kCaptionMargin, kCaptionMargin, kTileLeft + kFrameHeight - kCaptionMargin,
                   kCaptionMargin + kCaptionHeight * 2 };
     const std::wstring wide(text.begin(), text.end());
     m_font->DrawTextW(nullptr, wide.c_str(), -1, &rect, DT_LEFT | DT_TOP, kCaptionColour);

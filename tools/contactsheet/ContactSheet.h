@@ -3,6 +3,7 @@
 // interface images back the way the game loads them, for a look by eye. Every tile stands its model on a
 // ground plane at the height the object factory gives it, so that floating, sunk or turned models show.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ public:
     // The animation sets of the type's model; 0 for a model without animation.
     int AnimationSetCount(int type);
 
+    // The Red player's start view of the real map with every colour's towers, walls, flags and units in it.
+    bool SaveGameView(const std::string& name);
+
     // Decodes an archive entry, or a file of the run folder, as the game's texture loader does, into name.png.
     bool SaveArchiveImage(const char* entry, const std::string& name);
     bool SaveRunFolderImage(const char* path, const std::string& name);
@@ -78,6 +82,8 @@ private:
     typedef std::vector<D3DCOLOR> Pixels;   // 0xAARRGGBB, row 0 at the top
 
     bool RenderTile(const Tile& tile, Pixels* pixels);
+    bool DrawFrame(Pixels* pixels, const std::function<void()>& overlay);
+    void MiddleCell(u32* column, u32* row);
     void PoseObject(Object3D* object, const Tile& tile);
     void AimCamera(bool rear);
     void DrawGround(const D3DXVECTOR3& centre);

@@ -4,7 +4,7 @@
 //
 //   vnh_contactsheet <run folder> <output folder> [model file ...]
 //
-// Model files named on the command line limit the model sheets to those models.
+// Model files named on the command line limit the model sheets to those models and leave out the game view.
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +33,9 @@ class SheetPlan
 {
 public:
     explicit SheetPlan(const std::set<std::string>& files) : m_files(files) {}
+
+    // True when the command line names no models.
+    bool Everything() const { return m_files.empty(); }
 
     // The tile, unless the command line names other models.
     void Add(std::vector<Tile>& tiles, const Tile& tile) const
@@ -113,6 +116,8 @@ int main(int argc, char** argv)
     for (int type : kUnits)
         save(AnimationSheetName(type), plan.Animations(type, sheet.AnimationSetCount(type)), kMomentCount);
 
+    if (plan.Everything())
+        ok = sheet.SaveGameView("game-view") && ok;
     ok = sheet.SaveRunFolderImage("Assets/UI/DXUTControls.dds", "skin") && ok;
     ok = sheet.SaveArchiveImage("minimap.png", "minimap") && ok;
     ok = sheet.SaveArchiveImage("minimap_flip.png", "minimap_flip") && ok;
