@@ -2,6 +2,7 @@
 // writer stands in for the sound card, and what it wrote is measured. OpenAL Soft reads its settings once per
 // process, so each session runs in a fresh copy of the test program.
 
+#include "PulseServer.h"
 #include "WaveOutput.h"
 #include "audio/Audio.h"
 #include "core/EventManager.h"
@@ -9,6 +10,7 @@
 #include "core/ResourceArchive.h"
 #include "game/PositionEventData.h"
 #include "tests/core/ScratchFolder.h"
+#include "tests/platform/fmod/TestSounds.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -34,7 +36,7 @@ struct Stretch
     double gain;
 };
 
-const Stretch kSession[] = {
+const std::vector<Stretch> kSession = {
     { kQuiet, 0.0f, 0.3, 0.0 },
     { kCollision, 2.0f, 0.7, 1.0 },
     { kCollision, 20.0f, 0.7, 0.1 },
@@ -45,6 +47,12 @@ const Stretch kSession[] = {
     { kMusicOff, 0.0f, 0.5, 0.0 },
 };
 
+// One near bang, for a device that is only to be shown to carry sound.
+const std::vector<Stretch> kBang = {
+    { kQuiet, 0.0f, 0.2, 0.0 },
+    { kCollision, 2.0f, 0.6, 1.0 },
+};
+
 const Vector3 kListener(10.0f, 3.0f, -4.0f);
 const auto kFrame = std::chrono::milliseconds(20);
 // How far a sound may land in the file from its cue's time: the writer's clock runs a little ahead of or
@@ -52,6 +60,8 @@ const auto kFrame = std::chrono::milliseconds(20);
 const double kDrift = 0.15;
 // The writer dithers its 16-bit output, so silence is a least significant bit or two.
 const double kSilence = 1e-3;
+// A bang near the listener peaks at more than half of full scale; a tenth of that is surely no noise.
+const double kHeardPeak = 0.05;
 
 std::string RunPath(const char* relative)
 {
@@ -74,7 +84,7 @@ void Perform(const Stretch& stretch, Audio* audio)
 
 // The game's audio as App starts it, over the real archive and the demo track, run through the session
 // frame by frame; the exit code says which step failed.
-int PlaySession()
+int PlaySession(const std::vector<Stretch>& session)
 {
     if (!ResourceArchive::Instance()->Open(RunPath("vnh.dll").c_str()))
         return 2;
@@ -84,7 +94,7 @@ int PlaySession()
     if (!audio->AddTrack(RunPath("Assets/Music/schoolyard.wav").c_str(), false))
         return 4;
     auto due = std::chrono::steady_clock::now();
-    for (const Stretch& stretch : kSession) {
+    for (const Stretch& stretch : session) {
         Perform(stretch, audio);
         due += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(stretch.seconds));
@@ -134,7 +144,7 @@ TEST_F(DesktopSound, EffectsAndMusicReachTheDeviceLouderNearThanFar)
     EXPECT_EXIT(
         {
             UseSettings();
-            std::exit(PlaySession());
+            std::exit(PlaySession(kSession));
         },
         ::testing::ExitedWithCode(0), "");
     const WaveOutput wave(m_wave);
@@ -258,6 +268,43 @@ TEST_F(DesktopSound, TheGameStartsAndEndsOnTheDeviceAndRunsOnWithoutOne)
     EXPECT_EQ(soundOffLines, 1) << withoutSound;
     WithoutLines(withSound, "Sound is off: ", withSoundLines);
     EXPECT_EQ(withSoundLines, 0) << withSound;
+}
+
+// With no setting of OpenAL Soft's own, the game plays through the desktop's sound server: a bang of the
+// game reaches a PulseAudio daemon's sink. The daemon belongs to the fresh copy of the program that plays, so
+// that the copy is the one process to start and end it.
+int PlayToSoundServer()
+{
+    TempFolder folder;
+    PulseServer server(folder.Path());
+    if (!server.IsUp()) {
+        std::fputs("the sound server did not start\n", stderr);
+        return 5;
+    }
+    server.StartListening();
+    unsetenv("ALSOFT_DRIVERS");
+    unsetenv("ALSOFT_CONF");
+    setenv("PULSE_SERVER", server.Address().c_str(), 1);
+    // OpenAL Soft tries JACK before Pulse: a JACK server of this machine must not be the one found.
+    setenv("JACK_DEFAULT_SERVER", "vnh-no-such-server", 1);
+    const int played = PlaySession(kBang);
+    std::this_thread::sleep_for(std::chrono::duration<double>(kDrift));
+    const double peak = server.StopListening();
+    if (played != 0)
+        return played;
+    if (peak < kHeardPeak) {
+        std::fprintf(stderr, "the server's sink gave %.1f s peaking at %.4f\n", server.SecondsHeard(), peak);
+        return 6;
+    }
+    return 0;
+}
+
+TEST_F(DesktopSound, WithTheDefaultSettingsTheGamePlaysThroughTheDesktopSoundServer)
+{
+    if (!PulseServer::IsInstalled())
+        GTEST_SKIP() << "no pulseaudio to stand in for the desktop's sound server";
+    EXPECT_EXIT(std::exit(PlayToSoundServer()), ::testing::ExitedWithCode(0),
+                ::testing::Not(::testing::HasSubstr("Sound is off")));
 }
 
 }
