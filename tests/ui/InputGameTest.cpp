@@ -18,6 +18,9 @@ namespace {
 const int kAttackTowerButton = 17;
 const int kOtherBuildButtons[] = { 18, 19, 20 };
 const int kLoadingFrames = 14;
+// Frames enough for a command to reach its turn and run, and for a troop to walk a little.
+const int kCommandFrames = 30;
+const int kWalkFrames = 60;
 
 class InputGame : public UiFixture
 {
@@ -117,13 +120,18 @@ TEST_F(InputGame, AClickWithTheTowerToolBuildsAndTheTroopKeySendsAWalkingTroop)
     ASSERT_TRUE(FindBuildCell(&column, &row, &x, &y)) << "the start view shows open ground within reach";
     SelectTool(kAttackTowerButton, kObjectAttackTower);
     EXPECT_FALSE(Enabled(kAttackTowerButton, DXUT_CONTROL_BUTTON));
+    Click(kAttackTowerButton);
+    for (int frame = 0; frame < kCommandFrames; ++frame)
+        GameFrame();
+    EXPECT_TRUE(player->GetTowers().empty()) << "a click on a heads-up button stays in the interface";
+    EXPECT_TRUE(ui->m_buildToolOn);
 
     Deliver(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
     Deliver(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
     Deliver(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
     Key('J');
     const s32 moneyBefore = player->GetMoney();
-    for (int frame = 0; frame < 60 && (player->GetTowers().empty() || player->GetTroops().empty()); ++frame)
+    for (int frame = 0; frame < kCommandFrames; ++frame)
         GameFrame();
 
     ASSERT_EQ(player->GetTowers().size(), 1u) << "the click became a tower";
@@ -141,7 +149,7 @@ TEST_F(InputGame, AClickWithTheTowerToolBuildsAndTheTroopKeySendsAWalkingTroop)
     const Object3D* troop = player->GetTroops().front();
     EXPECT_EQ(troop->GetType(), kObjectFirstGrader);
     const Vector3 start = troop->GetBody().position;
-    for (int frame = 0; frame < 60; ++frame)
+    for (int frame = 0; frame < kWalkFrames; ++frame)
         GameFrame();
     ASSERT_EQ(player->GetTroops().size(), 1u);
     const Vector3 later = troop->GetBody().position;
