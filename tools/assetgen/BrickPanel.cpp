@@ -13,24 +13,21 @@ const Vec3 kAlongX = { 1, 0, 0 }, kAlongZ = { 0, 0, 1 };
 
 const int kCourses = 4;
 const int kBricksPerCourse = 2;
-const float kCapShare = 0.15f;      // of the panel's height, the wall's team-coloured top
 const float kMortarShare = 0.14f;   // of a course's height, the joint under each course and beside each brick
 // Neighbouring bricks differ a little, as fired bricks do.
 const float kBrickShades[3] = { 1.0f, 0.9f, 0.96f };
 // Coordinates keep this share of a panel from its border, so that filtering never reads the next panel.
 const float kInset = 0.02f;
 
-void PaintPanel(Image& atlas, float left, Colour cap, Colour mortar, Colour brick, float light)
+void PaintPanel(Image& atlas, float left, Colour mortar, Colour brick, float light)
 {
     const float size = kPanelSize * float(atlas.Width()), top = kPanelTop * float(atlas.Height());
-    const float capHeight = size * kCapShare;
-    const float course = (size - capHeight) / kCourses, brickWidth = size / kBricksPerCourse;
+    const float course = size / kCourses, brickWidth = size / kBricksPerCourse;
     const float joint = course * kMortarShare;
     atlas.FillRect(left, top, left + size, top + size, mortar.Shade(light));
-    atlas.FillRect(left, top, left + size, top + capHeight, cap.Shade(light));
     for (int row = 0; row < kCourses; ++row)
     {
-        const float y = top + capHeight + row * course;
+        const float y = top + row * course;
         const float stagger = (row % 2) ? brickWidth * 0.5f : 0.0f;
         for (int i = -1; i < kBricksPerCourse; ++i)
         {
@@ -43,10 +40,10 @@ void PaintPanel(Image& atlas, float left, Colour cap, Colour mortar, Colour bric
 }
 }
 
-void BrickPanel::Paint(Image& atlas, Colour cap, Colour mortar, Colour brick)
+void BrickPanel::Paint(Image& atlas, Colour mortar, Colour brick)
 {
-    PaintPanel(atlas, 0.0f, cap, mortar, brick, SwatchAtlas::Brightness(kAlongX));
-    PaintPanel(atlas, kPanelSize * float(atlas.Width()), cap, mortar, brick, SwatchAtlas::Brightness(kAlongZ));
+    PaintPanel(atlas, 0.0f, mortar, brick, SwatchAtlas::Brightness(kAlongX));
+    PaintPanel(atlas, kPanelSize * float(atlas.Width()), mortar, brick, SwatchAtlas::Brightness(kAlongZ));
 }
 
 void BrickPanel::Uv(const Vec3& normal, float across, float up, float& u, float& v)

@@ -36,6 +36,41 @@ void MeshBuilder::AddBox(Vec3 low, Vec3 high, int colour)
     }
 }
 
+void MeshBuilder::AddCutBox(const std::vector<float> (&cuts)[3], const std::function<int(const Vec3&)>& colourOf)
+{
+    auto axis = [](Vec3& v, int a) -> float& { return a == 0 ? v.x : a == 1 ? v.y : v.z; };
+    Vec3 centre;
+    for (int a = 0; a < 3; ++a)
+        axis(centre, a) = (cuts[a].front() + cuts[a].back()) * 0.5f;
+    for (int a = 0; a < 3; ++a)
+        for (float side : { cuts[a].front(), cuts[a].back() })
+        {
+            const int b = (a + 1) % 3, c = (a + 2) % 3;
+            Vec3 normal;
+            axis(normal, a) = side > axis(centre, a) ? 1.0f : -1.0f;
+            for (size_t i = 0; i + 1 < cuts[b].size(); ++i)
+                for (size_t j = 0; j + 1 < cuts[c].size(); ++j)
+                {
+                    int v[4];
+                    const float bs[4] = { cuts[b][i], cuts[b][i + 1], cuts[b][i + 1], cuts[b][i] };
+                    const float cs[4] = { cuts[c][j], cuts[c][j], cuts[c][j + 1], cuts[c][j + 1] };
+                    Vec3 patchCentre;
+                    for (int k = 0; k < 4; ++k)
+                    {
+                        Vec3 corner;
+                        axis(corner, a) = side;
+                        axis(corner, b) = bs[k];
+                        axis(corner, c) = cs[k];
+                        v[k] = AddVertex(corner, normal);
+                        patchCentre = patchCentre + corner * 0.25f;
+                    }
+                    const int colour = colourOf(patchCentre);
+                    AddTriangle(v[0], v[1], v[2], centre, colour);
+                    AddTriangle(v[0], v[2], v[3], centre, colour);
+                }
+        }
+}
+
 void MeshBuilder::AddCylinder(Vec3 base, float bottomRadius, float topRadius, float height, int sides, int colour)
 {
     Vec3 inside = base + Vec3{ 0, height * 0.5f, 0 };

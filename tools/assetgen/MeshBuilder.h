@@ -2,6 +2,7 @@
 // A mesh assembled from closed convex primitives, each face wound clockwise as seen from outside
 // (the front face of Direct3D's default culling), each carrying the colour index of its part.
 
+#include <functional>
 #include <vector>
 #include "tools/assetgen/ModelMath.h"
 
@@ -24,6 +25,10 @@ public:
 
     // Axis-aligned box between two corners.
     void AddBox(Vec3 low, Vec3 high, int colour);
+    // Axis-aligned box whose surface is cut into patches of colour: cuts[axis] lists, low to high, the box's
+    // planes across that axis and the cuts between them; each patch takes colourOf(its centre). One closed
+    // solid, where stacked boxes would each bring an outline shell of their own.
+    void AddCutBox(const std::vector<float> (&cuts)[3], const std::function<int(const Vec3&)>& colourOf);
     // Upright n-sided frustum: bottom centre, bottom and top radius (top 0 makes a cone), height; caps closed.
     void AddCylinder(Vec3 base, float bottomRadius, float topRadius, float height, int sides, int colour);
     // Ellipsoid around centre; colourOf(ring, segment) may paint its faces, else every face is colour.

@@ -17,10 +17,10 @@ const Colour kStone = Rgb(0xA7A9B0), kDarkStone = Rgb(0x6E7078), kWood = Rgb(0x8
 // Colour slots of the team-coloured models: slot 0 always holds the team colour.
 enum { kTeam = 0 };
 
-// The outline pass draws a tower, wall, box or route square again scaled up about its origin and raised, so a
+// The outline pass draws a tower or route square again scaled up about its origin and raised, so a
 // part's black copy sits higher the higher the part stands: a part must stand taller than that rise at its
 // foot, or its copy hides it. These are the rises (world units) per unit of height and at the ground.
-const float kTowerShellRise = 0.04f, kWallShellRise = 0.02f, kBoxShellRise = 0.08f, kShellLift = 0.1f;
+const float kTowerShellRise = 0.04f, kBoxShellRise = 0.08f, kShellLift = 0.1f;
 
 // A part from foot up to at least the shell's rise there: the shortest that still shows.
 float ShowingTop(float foot, float risePerUnit, float wanted)
@@ -29,7 +29,10 @@ float ShowingTop(float foot, float risePerUnit, float wanted)
 }
 
 // A wall fills its cell short of the neighbours' outlines and is drawn four times as tall as it is built.
-const float kWallHalf = 0.49f, kWallHeight = 1.0f;
+const float kWallHalf = 0.49f, kWallHeight = 1.0f, kWallCapFoot = 0.85f;
+// The wall's palette slot of its bricks' faces (the mortar's swatch, under the painted bricks); the next slot
+// is the bricks' own colour.
+const int kWallBricks = 1;
 const Vec3 kWallScale = { 1, 4, 1 };
 }
 
@@ -128,43 +131,42 @@ void ModelMaker::SaveFrame(const std::string& dir, const std::string& name, cons
 
 void ModelMaker::SaveWall(const std::string& dir, const std::string& name, Colour teamColour)
 {
-    const int kMortar = 1, kBrick = 2;   // palette slots after the team colour
     const std::vector<Colour> palette = { teamColour, Rgb(0xD8CCB0), Rgb(0xB5553A) };
     MeshBuilder builder = Wall();
     builder.ToModelSpace({ 0, 0, 0 }, kWallScale);
-    const float top = kWallHeight / kWallScale.y;
-    auto bricks = [top](int, const MeshVertex& vertex, float& u, float& v) {
+    const float capFoot = kWallCapFoot / kWallScale.y;
+    auto bricks = [capFoot](int colour, const MeshVertex& vertex, float& u, float& v) {
         const Vec3& p = vertex.position;
         const Vec3& n = vertex.normal;
-        if (std::fabs(n.y) > 0.5f)   // the top wears the team colour, the foot the mortar's
-            return SwatchAtlas::Uv(n.y > 0 ? int(kTeam) : kMortar, n, u, v);
+        if (colour != kWallBricks || std::fabs(n.y) > 0.5f)   // the cap, and the foot in mortar
+            return SwatchAtlas::Uv(colour, n, u, v);
         const float across = std::fabs(n.x) >= std::fabs(n.z) ? p.z : p.x;
-        BrickPanel::Uv(n, (across + kWallHalf) / (2 * kWallHalf), p.y / top, u, v);
+        BrickPanel::Uv(n, (across + kWallHalf) / (2 * kWallHalf), p.y / capFoot, u, v);
     };
     SaveFrame(dir, name, UnlitMesh(builder, name + ".png", bricks));
     Image atlas = SwatchAtlas::Paint(palette);
-    BrickPanel::Paint(atlas, teamColour, palette[kMortar], palette[kBrick]);
+    BrickPanel::Paint(atlas, palette[kWallBricks], palette[kWallBricks + 1]);
     atlas.SavePng(dir + "/" + name + ".png");
 }
 
 MeshBuilder ModelMaker::Boxes(bool coloured)
 {
-    // The colour box is eight little cubes of the palette; the plain box one cardboard crate.
+    // The colour box is a cube of eight coloured octants, the plain box a cardboard crate taped round its
+    // middle and over its lid: each one box with painted patches.
     MeshBuilder builder;
     if (!coloured)
     {
-        // The packing tape is a course of the crate itself, flush with its sides, tall enough to show.
-        const float tapeFoot = 0.42f, tapeTop = ShowingTop(tapeFoot, kBoxShellRise, 0.1f);
-        builder.AddBox({ -0.5f, 0, -0.5f }, { 0.5f, tapeFoot, 0.5f }, 0);
-        builder.AddBox({ -0.5f, tapeFoot, -0.5f }, { 0.5f, tapeTop, 0.5f }, 1);
-        builder.AddBox({ -0.5f, tapeTop, -0.5f }, { 0.5f, 1, 0.5f }, 0);
+        const float tapeHalf = 0.06f;
+        const std::vector<float> cuts[3] = { { -0.5f, -tapeHalf, tapeHalf, 0.5f },
+                                             { 0, 0.5f - tapeHalf, 0.5f + tapeHalf, 1 },
+                                             { -0.5f, 0.5f } };
+        builder.AddCutBox(cuts, [tapeHalf](const Vec3& p) {
+            return std::fabs(p.x) < tapeHalf || std::fabs(p.y - 0.5f) < tapeHalf ? 1 : 0;
+        });
         return builder;
     }
-    for (int i = 0; i < 8; ++i)
-    {
-        Vec3 low = { (i & 1) ? 0.0f : -0.5f, (i & 2) ? 0.5f : 0.0f, (i & 4) ? 0.0f : -0.5f };
-        builder.AddBox(low, low + Vec3{ 0.5f, 0.5f, 0.5f }, i);
-    }
+    const std::vector<float> cuts[3] = { { -0.5f, 0, 0.5f }, { 0, 0.5f, 1 }, { -0.5f, 0, 0.5f } };
+    builder.AddCutBox(cuts, [](const Vec3& p) { return (p.x > 0 ? 1 : 0) | (p.y > 0.5f ? 2 : 0) | (p.z > 0 ? 4 : 0); });
     return builder;
 }
 
@@ -277,9 +279,10 @@ MeshBuilder ModelMaker::SplashTower()
 MeshBuilder ModelMaker::Wall()
 {
     // One closed box: bricks or a cap built as parts thinner than the outline shell grows would each show a
-    // black copy of themselves, so the bricks are painted on (SaveWall).
+    // black copy of themselves, so the cap is a patch of the box and the bricks are painted on (SaveWall).
     MeshBuilder builder;
-    builder.AddBox({ -kWallHalf, 0, -kWallHalf }, { kWallHalf, kWallHeight, kWallHalf }, kTeam);
+    const std::vector<float> cuts[3] = { { -kWallHalf, kWallHalf }, { 0, kWallCapFoot, kWallHeight }, { -kWallHalf, kWallHalf } };
+    builder.AddCutBox(cuts, [](const Vec3& p) { return p.y > kWallCapFoot ? int(kTeam) : kWallBricks; });
     return builder;
 }
 
