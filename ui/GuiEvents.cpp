@@ -131,13 +131,6 @@ void BackToTitle()
     ui->m_hintDialog.SetVisible(false);
 }
 
-void ReadBackBufferSize()
-{
-    const D3DSURFACE_DESC* backBuffer = DXUTGetBackBufferSurfaceDesc();
-    UI()->m_backBufferWidth = backBuffer->Width;
-    UI()->m_backBufferHeight = backBuffer->Height;
-}
-
 void SendTroop(s32 kind)
 {
     SendTroopData* data = new SendTroopData;
@@ -333,7 +326,7 @@ bool HandleScreenOrSwitch(int id)
 {
     UIState* ui = UI();
     switch (id) {
-    case kFullScreen: DXUTToggleFullScreen(); ReadBackBufferSize(); return true;
+    case kFullScreen: DXUTToggleFullScreen(); ui->ReadBackBufferSize(); return true;
     case kSettings: DXUTSetShowSettingsDialog(!DXUTGetShowSettingsDialog()); return true;
     case kSinglePlayer:
         App::Instance()->m_playerCount = 1;

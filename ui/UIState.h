@@ -127,6 +127,8 @@ public:
     // lays out the game screen that is shown.
     void OnLostDevice();
     void OnResetDevice();
+    // Takes the back-buffer size from the framework's description of it.
+    void ReadBackBufferSize();
 
     // Place the controls, images and texts of the heads-up display (screen 3) and in-game options (screen 5).
     void LayoutHud();
@@ -197,7 +199,6 @@ private:
     void SetFlagOrTreeMode(bool& mode, bool on, const bool& partner, int buttonId, int onHint);
     void LayoutCommonControls();
     void LayoutHintBar();
-    void ReadBackBufferSize();
     bool OnPlayerDied(Event* e);
     bool OnChatText(Event* e);
     void OnServerFound(Event* e);

@@ -14,21 +14,25 @@ const D3DCOLOR kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
 class GameScreenshot : public Screenshot
 {
 protected:
-    // The local player's text lines (Red, top left) and both players' lives lines on the right, at their
-    // place for the back-buffer width, each in its player's colour.
+    // The local player's text lines: Red's five at the top left and its lives line on the right, at its
+    // place for the back-buffer width, in Red.
     void ExpectHudTextLines(const char* screen)
     {
         const int W = int(m_width);
-        struct Line { const char* what; int x, y, width; D3DCOLOR colour; } lines[] = {
-            { "lunch money", 5, 0, 150, kRed }, { "income", 200, 0, 110, kRed },
-            { "build radius", 5, 20, 150, kRed }, { "next income", 190, 20, 130, kRed },
-            { "units and towers", 5, 40, 300, kRed },
-            { "Red's lives", W - 455, 0, 150, kRed }, { "Blue's lives", W - 280, 0, 150, kBlue },
+        struct Line { const char* what; int x, y, width; } lines[] = {
+            { "lunch money", 5, 0, 150 }, { "income", 200, 0, 110 }, { "build radius", 5, 20, 150 },
+            { "next income", 190, 20, 130 }, { "units and towers", 5, 40, 300 }, { "Red's lives", W - 455, 0, 150 },
         };
         for (const Line& line : lines)
-            EXPECT_GT(PixelsLike(line.x, line.y, line.width, kTextLineHeight, line.colour), 60)
-                << screen << ": " << line.what;
-        EXPECT_LT(PixelsLike(W - 280, 0, 150, kTextLineHeight, kRed), 5) << screen << ": Blue's line is not red";
+            EXPECT_GT(PixelsLike(line.x, line.y, line.width, kTextLineHeight, kRed), 60) << screen << ": " << line.what;
+    }
+
+    // The computer's lives line in Blue, right of Red's.
+    void ExpectComputerLivesLine(const char* screen)
+    {
+        const int x = int(m_width) - 280;
+        EXPECT_GT(PixelsLike(x, 0, 150, kTextLineHeight, kBlue), 60) << screen << ": Blue's lives";
+        EXPECT_LT(PixelsLike(x, 0, 150, kTextLineHeight, kRed), 5) << screen << ": nothing red in Blue's line";
     }
 
     // The mouse over a command button shows its help in the hint bar: light text on the dark bar.
@@ -59,6 +63,7 @@ TEST_F(GameScreenshot, HeadsUpDisplayShowsTheTextLinesButtonsAndHelp)
     ExpectHelpInTheHintBar(18, "heads-up");
     Shoot("hud");
     ExpectHudTextLines("heads-up");
+    ExpectComputerLivesLine("heads-up");
     ExpectShownControlsDrawn("heads-up");
 }
 
@@ -71,6 +76,7 @@ TEST_F(GameScreenshot, InGameOptionsOverTheGame)
     ASSERT_EQ(ui->GetCurrentScreenId(), UIState::kInGameOptionsScreen);
     EXPECT_TRUE(Visible(10, DXUT_CONTROL_BUTTON)) << "Back to Game";
     ExpectHudTextLines("in-game options");
+    ExpectComputerLivesLine("in-game options");
     ExpectShownControlsDrawn("in-game options");
 }
 
@@ -129,8 +135,44 @@ TEST_F(GameScreenshotLarge, HeadsUpDisplayAt1280By1024)
     ExpectHelpInTheHintBar(14, "heads-up at 1280");
     Shoot("hud-1280");
     ExpectHudTextLines("heads-up at 1280");
+    ExpectComputerLivesLine("heads-up at 1280");
     ExpectShownControlsDrawn("heads-up at 1280");
     const ScreenSprite* image = ui->m_screenSprites.Get("minimap.png");
     EXPECT_EQ(image->pos.x, 1100.0f);
     EXPECT_NE(Pixel(1100 + 88, 844 + 89), kBlack) << "the minimap image in the lower right corner";
+}
+
+// The settings dialog resets the device to a new mode during a game: the heads-up display is laid out for it.
+TEST_F(GameScreenshot, HeadsUpDisplayAfterTheModeChangesTo1280By1024)
+{
+    StartSinglePlayerGame();
+    DXUTDeviceSettings settings = DXUTGetDeviceSettings();
+    settings.pp.BackBufferWidth = 1280;
+    settings.pp.BackBufferHeight = 1024;
+    ASSERT_EQ(DXUTChangeDeviceSettings(&settings), S_OK);
+    EXPECT_EQ(ui->m_backBufferWidth, 1280u);
+    EXPECT_EQ(ui->m_backBufferHeight, 1024u);
+    Settle();
+    Shoot("hud-after-reset");
+    ASSERT_EQ(m_width, 1280u);
+    EXPECT_EQ(ui->GetControl(14, DXUT_CONTROL_BUTTON)->m_y, 1024 - 120);
+    EXPECT_EQ(ui->m_screenSprites.Get("minimap.png")->pos.x, 1100.0f);
+    ExpectHudTextLines("heads-up after the reset");
+    ExpectShownControlsDrawn("heads-up after the reset");
+}
+
+// Full Screen on the in-game options takes the desktop's size: the options are laid out for it. Without a
+// window manager the display leaves the window's drawable as it was, so only the layout is looked at.
+TEST_F(GameScreenshot, InGameOptionsInFullScreen)
+{
+    StartSinglePlayerGame();
+    Click(8);
+    Click(0);
+    ASSERT_FALSE(DXUTIsWindowed());
+    const D3DSURFACE_DESC* backBuffer = DXUTGetBackBufferSurfaceDesc();
+    EXPECT_EQ(ui->m_backBufferWidth, backBuffer->Width);
+    EXPECT_EQ(ui->m_backBufferHeight, backBuffer->Height);
+    EXPECT_EQ(ui->GetControl(10, DXUT_CONTROL_BUTTON)->m_x, int(backBuffer->Width) - 150);
+    EXPECT_EQ(ui->GetControl(14, DXUT_CONTROL_BUTTON)->m_y, int(backBuffer->Height) - 120);
+    EXPECT_EQ(ui->m_screenSprites.Get("minimap.png")->pos.x, float(backBuffer->Width) - 180.0f);
 }

@@ -1,8 +1,14 @@
+#include <cmath>
+
+#include "core/EventNames.h"
+#include "game/BullyCommandData.h"
 #include "game/World.h"
 #include "game/WorldScene.h"
+#include "scene/Graphics.h"
 #include "scene/Object3D.h"
 #include "scene/Terrain.h"
-#include "tests/ui/UiFixture.h"
+#include "tests/ui/CommandRecorder.h"
+#include "tests/ui/ScreenshotFixture.h"
 
 // A terrain of 64 cells per side that draws and makes nothing.
 class SideOnlyScene : public WorldScene
@@ -129,6 +135,69 @@ TEST_F(Minimap, WorldPointsAndClicksAgreeOnEverySide)
             ASSERT_TRUE(ui->MinimapHitTest(x + 1.0f, y, &column, &row, false)) << player << " " << cell;
             EXPECT_EQ(column, cell) << player;
             EXPECT_EQ(row, 63 - cell) << player;
+        }
+    }
+}
+
+// A loaded single-player game driven through the window's messages as the program receives them: the input
+// module asks the real minimap for the cell under the mouse, on every side.
+class MinimapClicks : public Screenshot
+{
+protected:
+    void ListenForBullyMoves()
+    {
+        EventManager::Instance()->RegisterHandler(
+            Events::MoveBully, new EventHandler<MinimapClicks>(this, &MinimapClicks::OnMoveBully));
+    }
+
+    bool OnMoveBully(Event* e)
+    {
+        const BullyCommandData* move = static_cast<const BullyCommandData*>(e->GetData());
+        m_bullyCells.push_back({ move->x, move->y });
+        return true;
+    }
+
+    // The screen point of a grid cell's corner on the minimap.
+    POINT MapPointOfGridCell(s32 column, s32 row)
+    {
+        const Terrain* terrain = Terrain::Instance();
+        Vector3 p(terrain->CellCenter(column), 0.0f, terrain->FlippedCellCenter(row));
+        ui->MinimapWorldToMap(p);
+        return { LONG(std::lround((p.x + p.y) * 0.5f)), LONG(std::lround((p.x - p.y) * 0.5f)) };
+    }
+
+    std::vector<std::pair<s32, s32>> m_bullyCells;
+};
+
+TEST_F(MinimapClicks, LeftClickPutsTheFrameUnderTheMouseAndRightClickSendsTheBullyThereOnEverySide)
+{
+    StartSinglePlayerGame();
+    ASSERT_TRUE(g_gameLoaded);
+    ListenForBullyMoves();
+    // One cell of the 143-pixel diagonal, across both axes, and a pixel for rounding.
+    const float cellPixels = 143.0f / float(World::Instance()->GetWidth());
+    const float nearEnough = cellPixels * 1.5f + 1.0f;
+    const POINT points[] = { { 880, 677 }, { 932, 640 }, { 950, 700 }, { 920, 720 } };
+    for (int side : { 5000, 5001, 5002, 5003 }) {
+        App::Instance()->SetLocalPlayerId(side);
+        for (const POINT& point : points) {
+            Deliver(WM_MOUSEMOVE, 0, MAKELPARAM(point.x, point.y));
+            Deliver(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+            Deliver(WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+            mapVertex frame[4];
+            ui->MinimapViewFrame(frame, 8.5f, 10.5f, 0);
+            const float x = (frame[0].x + frame[2].x) * 0.5f, y = (frame[0].y + frame[2].y) * 0.5f;
+            EXPECT_NEAR(x, float(point.x), nearEnough) << "side " << side << " at " << point.x << "," << point.y;
+            EXPECT_NEAR(y, float(point.y), nearEnough) << "side " << side << " at " << point.x << "," << point.y;
+
+            m_bullyCells.clear();
+            Deliver(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(point.x, point.y));
+            Deliver(WM_RBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+            CommandRecorder::RunTurns();
+            ASSERT_EQ(m_bullyCells.size(), 1u) << "side " << side;
+            const POINT bully = MapPointOfGridCell(m_bullyCells[0].first, m_bullyCells[0].second);
+            EXPECT_NEAR(float(bully.x), float(point.x), nearEnough) << "side " << side << ": the bully's cell";
+            EXPECT_NEAR(float(bully.y), float(point.y), nearEnough) << "side " << side << ": the bully's cell";
         }
     }
 }

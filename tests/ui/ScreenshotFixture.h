@@ -54,11 +54,14 @@ public:
         OnFrameRender(DXUTGetD3DDevice(), 0.0, kFrameSeconds);
     }
 
-    // Draws frames until the controls of a new screen have faded in.
+    // Draws and presents frames until the controls of a new screen have faded in. Presenting also lets the
+    // window's drawable follow a new back-buffer size, as it does in the main loop.
     void Settle()
     {
-        for (int i = 0; i < kFadeFrames; ++i)
+        for (int i = 0; i < kFadeFrames; ++i) {
             Draw();
+            DXUTGetD3DDevice()->Present(nullptr, nullptr, nullptr, nullptr);
+        }
     }
 
     // Draws a frame, reads it back and keeps it as name.png.
