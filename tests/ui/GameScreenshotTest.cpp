@@ -98,19 +98,36 @@ TEST_F(GameScreenshot, MinimapShowsUnitsInTheirColoursAndTheCameraFrame)
         ASSERT_NE(object, nullptr) << unit.type;
         placed.push_back(object);
     }
-    Settle();
-    Shoot("hud-minimap");
-
-    for (Object3D* object : placed) {
-        mapVertex dot, outline[4];
-        if (ui->MinimapObjectGeometry(object, &dot, outline)) {
+    // Red sees its base at the bottom corner; Blue sees the map turned, each unit at the mirrored point.
+    const float cellPixels = 143.0f / float(cells);
+    const float centreX = 1024.0f - 180.0f + 88.5f, centreY = 768.0f - 180.0f + 89.0f;
+    std::vector<mapVertex> redDots;
+    for (int side : { 5000, 5001 }) {
+        App::Instance()->SetLocalPlayerId(side);
+        Settle();
+        Shoot(side == 5000 ? "hud-minimap" : "hud-minimap-blue");
+        std::vector<mapVertex> dots;
+        for (Object3D* object : placed) {
+            mapVertex dot, outline[4];
+            if (!ui->MinimapObjectGeometry(object, &dot, outline)) {
+                for (const mapVertex& corner : outline)
+                    EXPECT_GE(PixelsNear(int(corner.x), int(corner.y), corner.colour), 1)
+                        << side << ": outline of " << object->GetType() << " at " << corner.x << "," << corner.y;
+                continue;
+            }
             EXPECT_GE(PixelsNear(int(dot.x), int(dot.y), dot.colour), 1)
-                << "troop " << object->GetType() << " at " << dot.x << "," << dot.y;
+                << side << ": troop " << object->GetType() << " at " << dot.x << "," << dot.y;
+            dots.push_back(dot);
+        }
+        if (side == 5000) {
+            redDots = dots;
             continue;
         }
-        for (const mapVertex& corner : outline)
-            EXPECT_GE(PixelsNear(int(corner.x), int(corner.y), corner.colour), 1)
-                << "outline of " << object->GetType() << " at " << corner.x << "," << corner.y;
+        ASSERT_EQ(dots.size(), redDots.size());
+        for (size_t i = 0; i < dots.size(); ++i) {
+            EXPECT_NEAR(dots[i].x + redDots[i].x, 2.0f * centreX, cellPixels * 1.5f + 1.0f) << "troop " << i;
+            EXPECT_NEAR(dots[i].y + redDots[i].y, 2.0f * centreY, cellPixels * 1.5f + 1.0f) << "troop " << i;
+        }
     }
 
     mapVertex frame[4];
