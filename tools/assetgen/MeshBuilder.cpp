@@ -71,6 +71,53 @@ void MeshBuilder::AddCutBox(const std::vector<float> (&cuts)[3], const std::func
         }
 }
 
+void MeshBuilder::AddLathe(Vec3 base, const std::vector<LatheRing>& rings, int sides)
+{
+    auto direction = [sides](int i) {
+        const float a = 2 * float(M_PI) * i / sides;
+        return Vec3{ std::cos(a), 0, std::sin(a) };
+    };
+    auto point = [&](const LatheRing& ring, int i) { return base + direction(i) * ring.radius + Vec3{ 0, ring.height, 0 }; };
+    // A profile that steps in and out is not convex: each triangle is turned by its own outward normal.
+    auto triangle = [&](Vec3 p[3], Vec3 n[3], int colour) {
+        const Vec3 normal = n[0] + n[1] + n[2];
+        const Vec3 inside = (p[0] + p[1] + p[2]) * (1.0f / 3) - normal * 0.01f;
+        AddTriangle(AddVertex(p[0], n[0]), AddVertex(p[1], n[1]), AddVertex(p[2], n[2]), inside, colour);
+    };
+    for (size_t k = 0; k + 1 < rings.size(); ++k)
+    {
+        const LatheRing &low = rings[k], &high = rings[k + 1];
+        const float dr = high.radius - low.radius, dy = high.height - low.height;
+        for (int i = 0; i < sides; ++i)
+        {
+            Vec3 n[2];
+            for (int e = 0; e < 2; ++e)   // the band's outward normal at each edge of the facet
+                n[e] = (direction(i + e) * dy + Vec3{ 0, -dr, 0 }).Normalised();
+            if (low.radius > 0)
+            {
+                Vec3 p[3] = { point(low, i), point(low, i + 1), point(high, i + 1) }, pn[3] = { n[0], n[1], n[1] };
+                triangle(p, pn, low.colour);
+            }
+            if (high.radius > 0)
+            {
+                Vec3 p[3] = { point(low, i), point(high, i + 1), point(high, i) }, pn[3] = { n[0], n[1], n[0] };
+                triangle(p, pn, low.colour);
+            }
+        }
+    }
+    for (const LatheRing* cap : { &rings.front(), &rings.back() })
+    {
+        if (cap->radius <= 0)
+            continue;
+        const Vec3 n = { 0, cap == &rings.front() ? -1.0f : 1.0f, 0 };
+        for (int i = 0; i < sides; ++i)
+        {
+            Vec3 p[3] = { base + Vec3{ 0, cap->height, 0 }, point(*cap, i), point(*cap, i + 1) }, pn[3] = { n, n, n };
+            triangle(p, pn, cap->colour);
+        }
+    }
+}
+
 void MeshBuilder::AddCylinder(Vec3 base, float bottomRadius, float topRadius, float height, int sides, int colour)
 {
     Vec3 inside = base + Vec3{ 0, height * 0.5f, 0 };

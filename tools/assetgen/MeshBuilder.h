@@ -11,6 +11,14 @@ struct MeshVertex
     Vec3 position, normal;
 };
 
+// One ring of a solid of revolution: its radius and height, and the colour of the band from it up to the next
+// ring (the last ring's colour is the top's).
+struct LatheRing
+{
+    float radius, height;
+    int colour;
+};
+
 struct MeshFace
 {
     int a, b, c;
@@ -33,6 +41,10 @@ public:
     void AddCylinder(Vec3 base, float bottomRadius, float topRadius, float height, int sides, int colour);
     // Ellipsoid around centre; colourOf(ring, segment) may paint its faces, else every face is colour.
     void AddEllipsoid(Vec3 centre, Vec3 radii, int rings, int segments, int colour, int (*colourOf)(int, int) = nullptr);
+    // Solid of revolution with sides facets about the upright through base, through the rings from the bottom
+    // up; the first and last rings are closed by flat caps. One closed solid with a single outline shell, where
+    // stacked cylinders would each bring their own.
+    void AddLathe(Vec3 base, const std::vector<LatheRing>& rings, int sides);
     // Lower half cut flat: a dome (ellipsoid top half with a closed floor).
     void AddDome(Vec3 centre, Vec3 radii, int rings, int segments, int colour);
 

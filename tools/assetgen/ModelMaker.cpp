@@ -239,40 +239,44 @@ MeshBuilder ModelMaker::Flag()
 MeshBuilder ModelMaker::AttackTower()
 {
     MeshBuilder builder;
-    // A pillar with a team band, a platform, a team-coloured turret and the red ball it throws.
-    const float platformTop = ShowingTop(2.95f, kTowerShellRise, 0.2f);
-    builder.AddCylinder({ 0, 0, 0 }, 0.42f, 0.3f, 3.0f, 8, 1);
-    builder.AddCylinder({ 0, 2.5f, 0 }, 0.34f, 0.34f, 0.3f, 8, kTeam);
-    builder.AddBox({ -0.38f, 2.95f, -0.38f }, { 0.38f, platformTop, 0.38f }, 2);
-    builder.AddBox({ -0.25f, platformTop, -0.3f }, { 0.25f, platformTop + 0.45f, 0.3f }, kTeam);
-    builder.AddEllipsoid({ 0, platformTop + 0.58f, 0 }, { 0.17f, 0.17f, 0.17f }, 5, 8, 3);
+    // A tapering pillar with a team band, a platform and a team-coloured turret, one solid, and on top the red
+    // ball it throws.
+    enum { kPillar = 1, kPlatform, kBall };
+    builder.AddLathe({ 0, 0, 0 }, { { 0.42f, 0, kPillar }, { 0.32f, 2.5f, kTeam }, { 0.35f, 2.5f, kTeam },
+                                   { 0.35f, 2.8f, kTeam }, { 0.308f, 2.8f, kPillar }, { 0.302f, 2.95f, kPlatform },
+                                   { 0.42f, 2.95f, kPlatform }, { 0.42f, 3.25f, kPlatform }, { 0.3f, 3.25f, kTeam },
+                                   { 0.3f, 3.7f, kTeam } },
+                     8);
+    builder.AddEllipsoid({ 0, 3.84f, 0 }, { 0.17f, 0.17f, 0.17f }, 5, 8, kBall);
     return builder;
 }
 
 MeshBuilder ModelMaker::SlowTower()
 {
     MeshBuilder builder;
-    // A pillar carrying a tank of glue with a team-coloured lid, and the spout it drips from.
-    const float lidFoot = 2.95f;
-    builder.AddBox({ -0.33f, 0, -0.33f }, { 0.33f, 2.2f, 0.33f }, 1);
-    builder.AddBox({ -0.36f, 1.7f, -0.36f }, { 0.36f, 1.95f, 0.36f }, kTeam);
-    builder.AddCylinder({ 0, 2.2f, 0 }, 0.42f, 0.42f, lidFoot - 2.2f, 10, 2);
-    builder.AddCylinder({ 0, lidFoot, 0 }, 0.34f, 0.14f, ShowingTop(lidFoot, kTowerShellRise, 0.2f) - lidFoot, 10, kTeam);
-    builder.AddBox({ 0.3f, 1.15f, -0.09f }, { 0.58f, ShowingTop(1.15f, kTowerShellRise, 0.12f), 0.09f }, 3);
-    builder.AddBox({ 0.42f, 0.8f, -0.09f }, { 0.58f, 1.15f, 0.09f }, 3);
+    // A pillar with a team band carrying a tank of glue under a team-coloured lid, one solid, and the spout the
+    // glue drips from.
+    enum { kPillar = 1, kGlue, kSpout };
+    builder.AddLathe({ 0, 0, 0 }, { { 0.34f, 0, kPillar }, { 0.34f, 1.7f, kTeam }, { 0.37f, 1.7f, kTeam },
+                                   { 0.37f, 1.95f, kTeam }, { 0.34f, 1.95f, kPillar }, { 0.34f, 2.2f, kGlue },
+                                   { 0.42f, 2.2f, kGlue }, { 0.42f, 2.95f, kTeam }, { 0.34f, 2.95f, kTeam },
+                                   { 0.14f, 3.25f, kTeam } },
+                     10);
+    builder.AddBox({ 0.3f, 1.15f, -0.09f }, { 0.58f, ShowingTop(1.15f, kTowerShellRise, 0.12f), 0.09f }, kSpout);
+    builder.AddBox({ 0.42f, 0.8f, -0.09f }, { 0.58f, 1.15f, 0.09f }, kSpout);
     return builder;
 }
 
 MeshBuilder ModelMaker::SplashTower()
 {
     MeshBuilder builder;
-    // A pillar with a team band under a bucket filled to the brim: the water is the bucket's top course.
-    const float bucketFoot = 2.6f, waterFoot = 2.92f, brim = ShowingTop(waterFoot, kTowerShellRise, 0.2f);
-    const float flare = (0.47f - 0.3f) / (brim - bucketFoot);
-    builder.AddCylinder({ 0, 0, 0 }, 0.36f, 0.28f, bucketFoot, 8, 1);
-    builder.AddCylinder({ 0, 2.1f, 0 }, 0.32f, 0.32f, 0.25f, 8, kTeam);
-    builder.AddCylinder({ 0, bucketFoot, 0 }, 0.3f, 0.3f + flare * (waterFoot - bucketFoot), waterFoot - bucketFoot, 10, 2);
-    builder.AddCylinder({ 0, waterFoot, 0 }, 0.3f + flare * (waterFoot - bucketFoot), 0.47f, brim - waterFoot, 10, 3);
+    // A tapering pillar with a team band under a bucket filled to the brim, one solid: the water is the
+    // bucket's top.
+    enum { kPillar = 1, kBucket, kWater };
+    builder.AddLathe({ 0, 0, 0 }, { { 0.36f, 0, kPillar }, { 0.295f, 2.1f, kTeam }, { 0.33f, 2.1f, kTeam },
+                                   { 0.33f, 2.35f, kTeam }, { 0.288f, 2.35f, kPillar }, { 0.28f, 2.6f, kBucket },
+                                   { 0.3f, 2.6f, kBucket }, { 0.44f, 3.1f, kWater }, { 0.47f, 3.2f, kWater } },
+                     10);
     return builder;
 }
 
