@@ -300,11 +300,11 @@ MeshBuilder ModelMaker::Ball()
 
 MeshBuilder ModelMaker::Cone()
 {
+    // A square foot under one striped cone.
+    enum { kOrange, kStripe };
     MeshBuilder builder;
-    builder.AddBox({ -0.3f, 0, -0.3f }, { 0.3f, 0.05f, 0.3f }, 0);
-    builder.AddCylinder({ 0, 0.05f, 0 }, 0.25f, 0.17f, 0.4f, 12, 0);
-    builder.AddCylinder({ 0, 0.45f, 0 }, 0.17f, 0.13f, 0.15f, 12, 1);
-    builder.AddCylinder({ 0, 0.6f, 0 }, 0.13f, 0.0f, 0.4f, 12, 0);
+    builder.AddBox({ -0.3f, 0, -0.3f }, { 0.3f, 0.05f, 0.3f }, kOrange);
+    builder.AddLathe({ 0, 0, 0 }, { { 0.25f, 0.05f, kOrange }, { 0.17f, 0.45f, kStripe }, { 0.13f, 0.6f, kOrange }, { 0, 1.0f, kOrange } }, 12);
     return builder;
 }
 
