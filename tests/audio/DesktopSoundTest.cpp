@@ -211,6 +211,19 @@ TEST_F(DesktopSound, WithoutADeviceTheAudioModuleDoesNothingAndSaysSoOnce)
     }
 }
 
+TEST_F(DesktopSound, AskingForOpenALSoftsLogShowsWhyNoDeviceOpened)
+{
+    WriteSettings(kNoDevice[0]);
+    EXPECT_EXIT(
+        {
+            UseSettings();
+            setenv("ALSOFT_LOGLEVEL", "1", 1);
+            std::exit(Audio::Instance()->Init() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0),
+        ::testing::AllOf(::testing::HasSubstr("vnh-no-such-device"), ::testing::ContainsRegex(kSoundOffLine)));
+}
+
 const int kGameFrames = 30;
 
 std::string ReadText(const std::string& path)
