@@ -10,6 +10,8 @@
 static const std::initializer_list<int> kTitleScreens = { 2, 4, 6, 8 };
 static const std::initializer_list<int> kGameScreens = { 3, 5 };
 static const int kHudScreen = 3;
+// The 1024-pixel title image stands this far from the left edge of a 1280-pixel back buffer.
+static const int kTitleInsetAt1280 = 128;
 
 // Each player's three connection icons (number 1 to 4 by colour) and where they stand from the right edge.
 struct IconPlace { int number; int fromRight; float y; };
@@ -41,8 +43,18 @@ ScreenSprites::ScreenSprites()
     for (const char* kind : kIconKinds)
         for (const IconPlace& place : kIconPlaces)
             AddToLayers(Make(IconName(kind, place.number), 0, 0, false), kGameScreens);
+    PlaceTitle(width, height);
     PlaceGameSprites(width, height);
     OnCreateDevice();
+}
+
+void ScreenSprites::PlaceTitle(UINT width, UINT height)
+{
+    ScreenSprite* title = sprites["title1024x768.png"];
+    if (width == 1024 && height == 768)
+        title->pos = Vector3(0.0f, 0.0f, 0.0f);
+    else if (width == 1280 && height == 1024)
+        title->pos = Vector3(float(kTitleInsetAt1280), 0.0f, 0.0f);
 }
 
 void ScreenSprites::PlaceGameSprites(UINT width, UINT height)

@@ -35,6 +35,9 @@ public:
     // Puts the minimap image and the connection icons in their places for a back buffer of width × height.
     void PlaceGameSprites(UINT width, UINT height);
 
+    // Centres the title image across a 1024 × 768 or 1280 × 1024 back buffer; other sizes leave it where it is.
+    void PlaceTitle(UINT width, UINT height);
+
     // Creates the sprite interface on the framework's device.
     void OnCreateDevice();
 

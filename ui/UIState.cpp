@@ -200,12 +200,7 @@ void UIState::OnResetDevice()
 {
     m_screenSprites.OnCreateDevice();
     ReadBackBufferSize();
-    if (ScreenSprite* title = m_screenSprites.Get("title1024x768.png")) {
-        if (m_backBufferWidth == 1024 && m_backBufferHeight == 768)
-            title->pos = Vector3(0.0f, 0.0f, 0.0f);
-        else if (m_backBufferWidth == 1280 && m_backBufferHeight == 1024)
-            title->pos = Vector3(128.0f, 0.0f, 0.0f);
-    }
+    m_screenSprites.PlaceTitle(m_backBufferWidth, m_backBufferHeight);
     if (!g_gameLoaded)
         return;
     if (GetCurrentScreenId() == kHudScreen)

@@ -175,3 +175,27 @@ TEST_F(MenuScreenshot, LobbyOfAClientWaitsForTheGame)
     Shoot("lobby-client");
     ExpectShownControlsDrawn("client lobby");
 }
+
+class MenuScreenshotLarge : public MenuScreenshot
+{
+public:
+    void SetUp() override { StartAt(1280, 1024); }
+};
+
+// A game started at 1280 x 1024 shows the title art centred at the top, under the centred menus.
+TEST_F(MenuScreenshotLarge, TitleAndLobbyAt1280By1024)
+{
+    EnterTitle();
+    Shoot("title-1280");
+    ExpectShownControlsDrawn("title at 1280");
+    EXPECT_EQ(LitPixels(0, 0, 128, 1024), 0) << "nothing left of the art";
+    EXPECT_EQ(LitPixels(1152, 0, 128, 1024), 0) << "nothing right of it";
+    EXPECT_EQ(LitPixels(128, 0, 1024, 768), 1024 * 768) << "the art";
+    ui->ShowMultiplayerPanel(true);
+    ClickBox(56, DXUT_CONTROL_RADIOBUTTON);
+    Click(28);
+    Notice(Events::NewNetworkConnection, new ConnectionEventData(5000, 0, "Host"));
+    Settle();
+    Shoot("lobby-1280");
+    ExpectShownControlsDrawn("lobby at 1280");
+}
