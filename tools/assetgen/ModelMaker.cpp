@@ -310,15 +310,20 @@ MeshBuilder ModelMaker::Cone()
 
 MeshBuilder ModelMaker::Helmet()
 {
+    // A football helmet resting on its cheek guards: a round shell with a stripe over the crown and a cage of
+    // bars before the face (-z), bars thick enough that their outline stays a rim beneath them.
     enum { kShell, kStripe, kMask };
     MeshBuilder builder;
-    builder.AddDome({ 0, 0.2f, 0 }, { 0.38f, 0.55f, 0.45f }, 5, 12, kShell);
-    builder.AddDome({ 0, 0.2f, 0 }, { 0.08f, 0.58f, 0.48f }, 5, 12, kStripe);
-    builder.AddBox({ -0.3f, 0.05f, -0.52f }, { 0.3f, 0.1f, -0.46f }, kMask);
-    builder.AddBox({ -0.3f, 0.2f, -0.52f }, { 0.3f, 0.25f, -0.46f }, kMask);
-    builder.AddBox({ -0.04f, 0.05f, -0.52f }, { 0.04f, 0.25f, -0.46f }, kMask);
-    for (float x : { -0.36f, 0.3f })
-        builder.AddBox({ x, 0.0f, -0.3f }, { x + 0.06f, 0.25f, 0.1f }, kShell);   // ear guards
+    builder.AddDome({ 0, 0.15f, 0 }, { 0.44f, 0.5f, 0.5f }, 6, 14, kShell);
+    builder.AddDome({ 0, 0.15f, 0 }, { 0.09f, 0.53f, 0.53f }, 6, 14, kStripe);
+    for (float x : { -1.0f, 1.0f })
+    {
+        builder.AddBox({ x * 0.38f, 0, -0.3f }, { x * 0.46f, 0.3f, 0.1f }, kShell);        // cheek guards
+        builder.AddBox({ x * 0.26f, 0.06f, -0.58f }, { x * 0.34f, 0.33f, -0.3f }, kMask);   // the cage's sides
+    }
+    for (float y : { 0.06f, 0.24f })
+        builder.AddBox({ -0.34f, y, -0.6f }, { 0.34f, y + 0.09f, -0.5f }, kMask);
+    builder.AddBox({ -0.05f, 0.06f, -0.6f }, { 0.05f, 0.33f, -0.5f }, kMask);
     return builder;
 }
 
