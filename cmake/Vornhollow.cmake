@@ -33,6 +33,8 @@ endfunction()
 # A test program from every .cpp of a folder, with the test settings (tests/TestSettings.cpp), registered with ctest.
 function(vnh_test_program name dir)
     file(GLOB_RECURSE src CONFIGURE_DEPENDS ${dir}/*.cpp)
+    # A driver/ folder holds a program of its own that the folder's tests start.
+    list(FILTER src EXCLUDE REGEX "/driver/")
     if(NOT src)
         return()
     endif()
