@@ -289,9 +289,9 @@ void Player::UpdateHud(float, u32)
 {
     PlayerDisplay* display = PlayerDisplay::Get();
     display->SetLine(m_livesLine, "Player " + std::to_string(m_colour + 1) + " Lives : " + std::to_string(m_lives));
-    if (m_disconnected)
-        return;
-    if (IsLocal())
+    // A leave reaches each machine on a turn of its own, so it must not change the game: a player who left
+    // keeps its income turn by turn on every machine alike, and can never spend it.
+    if (IsLocal() && !m_disconnected)
         WriteHudLines();
     if (m_payDue) {
         PayIncome();

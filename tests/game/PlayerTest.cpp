@@ -186,20 +186,25 @@ TEST_F(PlayerTest, HudLinesOfTheLocalPlayerAndEveryLivesLine)
     EXPECT_EQ(display.lines[11].y, 0);
 }
 
-TEST_F(PlayerTest, DisconnectedPlayerEarnsNothingButShowsItsLives)
+// The leave arrives on each machine at another turn: the figures of the game go on exactly as if it had not.
+TEST_F(PlayerTest, DisconnectedPlayerKeepsItsIncomeInStepButShowsOnlyItsLives)
 {
     Player* red = AddPlayer<HumanPlayer>(5000);
+    Player* stays = AddPlayer<HumanPlayer>(5002);
     red->SetDisconnected();
     EXPECT_FALSE(display.sprites["connectedp1.png"]);
     EXPECT_TRUE(display.sprites["disconnectedp1.png"]);
     EXPECT_THAT(display.floating, ::testing::ElementsAre("Player 1: Disconnected"));
     red->SetLives(7);
-    for (int turn = 1; turn <= 250; ++turn)
+    for (int turn = 1; turn <= 250; ++turn) {
         red->UpdateHud(0.03f, u32(turn));
-    EXPECT_EQ(red->GetIncomeCountdown(), kIncomeTurns);
-    EXPECT_EQ(red->GetMoney(), 50);
+        stays->UpdateHud(0.03f, u32(turn));
+    }
+    EXPECT_EQ(red->GetIncomeCountdown(), stays->GetIncomeCountdown());
+    EXPECT_EQ(red->GetMoney(), stays->GetMoney());
+    EXPECT_GT(red->GetMoney(), 50) << "two incomes were paid";
     EXPECT_EQ(display.lines[5].text, "Player 1 Lives : 7");
-    EXPECT_EQ(display.lines[0].text, "");
+    EXPECT_EQ(display.lines[0].text, "") << "the local player who left writes no money lines";
 }
 
 TEST_F(PlayerTest, LaggingSwapsTheIcons)
