@@ -38,7 +38,7 @@ private:
 
     const DriverOptions& m_options;
     Phase m_phase = kLogos;
-    u32 m_lastTurn = 0;
+    u32 m_lastTurn = 1; // turn 1 is the start, which no turn has changed yet
     double m_lastTurnAt = 0.0;
     int m_exitCode = kTimedOut;
     std::ofstream m_digest, m_timing;
