@@ -71,7 +71,7 @@ protected:
 TEST_P(NetGame, EveryMachinePlaysTheSameGame)
 {
     const GameCase& c = GetParam();
-    NetGameRun game(c.clients, kTurns, u16(61000 + (getpid() % 900) * 5));
+    NetGameRun game(c.clients, kTurns, u16(61000 + (getpid() % 400) * 5));
     if (c.faults)
         game.SetFaults(kFaults);
     for (size_t i = 0; i < game.Size(); ++i)
