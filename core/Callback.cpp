@@ -112,6 +112,18 @@ void CALLBACK OnFrameRender(IDirect3DDevice9* device, double, float elapsedSecon
         DXUTTrace(kTraceFile, kEndSceneTraceLine, hr, L"pd3dDevice->EndScene()", true);
 }
 
+void SetFrameworkCallbacks()
+{
+    DXUTSetCallbackDeviceCreated(OnCreateDevice);
+    DXUTSetCallbackDeviceReset(OnResetDevice);
+    DXUTSetCallbackDeviceLost(OnLostDevice);
+    DXUTSetCallbackDeviceDestroyed(OnLostDevice);
+    DXUTSetCallbackMsgProc(MsgProc);
+    DXUTSetCallbackKeyboard(nullptr);
+    DXUTSetCallbackFrameRender(OnFrameRender);
+    DXUTSetCallbackFrameMove(OnFrameMove);
+}
+
 LRESULT CALLBACK MsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool* noFurtherProcessing)
 {
     if (g_gameLoaded) {

@@ -31,6 +31,9 @@ void CALLBACK OnFrameMove(IDirect3DDevice9* device, double time, float elapsedSe
 void CALLBACK OnFrameRender(IDirect3DDevice9* device, double time, float elapsedSeconds);
 LRESULT CALLBACK MsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool* noFurtherProcessing);
 
+// Hands every callback above to the framework (the keyboard callback stays unset).
+void SetFrameworkCallbacks();
+
 // The device state every reset needs: projection, viewport depth range, light, culling, stage 0.
 void SetupDevice(IDirect3DDevice9* device);
 

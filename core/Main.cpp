@@ -11,14 +11,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     srand(timeGetTime());
     BuildProjection();
 
-    DXUTSetCallbackDeviceCreated(OnCreateDevice);
-    DXUTSetCallbackDeviceReset(OnResetDevice);
-    DXUTSetCallbackDeviceLost(OnLostDevice);
-    DXUTSetCallbackDeviceDestroyed(OnLostDevice);
-    DXUTSetCallbackMsgProc(MsgProc);
-    DXUTSetCallbackKeyboard(nullptr);
-    DXUTSetCallbackFrameRender(OnFrameRender);
-    DXUTSetCallbackFrameMove(OnFrameMove);
+    SetFrameworkCallbacks();
 
     DXUTSetCursorSettings(true, true);
     DXUTInit(true, true, true);

@@ -41,12 +41,7 @@ int main(int argc, char** argv)
 
     srand(timeGetTime());
     BuildProjection();
-    DXUTSetCallbackDeviceCreated(OnCreateDevice);
-    DXUTSetCallbackDeviceReset(OnResetDevice);
-    DXUTSetCallbackDeviceLost(OnLostDevice);
-    DXUTSetCallbackDeviceDestroyed(OnLostDevice);
-    DXUTSetCallbackMsgProc(MsgProc);
-    DXUTSetCallbackFrameRender(OnFrameRender);
+    SetFrameworkCallbacks();
     DXUTSetCallbackFrameMove(DriverFrameMove);
     DXUTInit(false, false, false);
     DXUTGetGlobalDialogResourceManager();
