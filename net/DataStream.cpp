@@ -66,8 +66,13 @@ u32 DataStream::ValidatePacket(const Packet* p)
         return StreamRejected;
 
     m_peerAcknowledged = std::max(m_peerAcknowledged, h.lastReceived);
+    if (h.lastSent > m_lastReceived && h.lastSent - m_lastReceived <= kMaxAhead)
+        m_peerLastSent = std::max(m_peerLastSent, h.lastSent);
     if (h.type == PacketControl) {
         const u32 flag = p->WordAt(kHeaderSize);
+        if (flag != ControlResend && flag != ControlAcknowledge)
+            return StreamRejected;
+        TrackGap();
         if (flag == ControlResend) {
             // Only packets that were sent and are not yet acknowledged can be resent.
             m_resendFrom = std::max(p->WordAt(kHeaderSize + 4), m_peerAcknowledged + 1);
@@ -76,12 +81,9 @@ u32 DataStream::ValidatePacket(const Packet* p)
                 m_sendState = StreamResendDue;
             return StreamResendRequested;
         }
-        if (flag == ControlAcknowledge) {
-            m_resendFrom = m_resendTo = 0;
-            m_sendState = StreamIdle;
-            return StreamAcknowledged;
-        }
-        return StreamRejected;
+        m_resendFrom = m_resendTo = 0;
+        m_sendState = StreamIdle;
+        return StreamAcknowledged;
     }
 
     if (h.sequence > m_lastReceived + 1)
@@ -103,13 +105,16 @@ u32 DataStream::BufferOutOfOrder(const Packet* p, u32 sequence)
 void DataStream::TrackGap()
 {
     m_buffered.erase(m_buffered.begin(), m_buffered.upper_bound(m_lastReceived));
-    if (m_buffered.empty() || m_buffered.begin()->first == m_lastReceived + 1) {
+    // The gap runs to the lowest packet buffered; with none, to the last one the peer's headers say it sent,
+    // so that a lost last packet is asked for too, not only one that later packets show missing.
+    const u32 missingTo = m_buffered.empty() ? m_peerLastSent : m_buffered.begin()->first - 1;
+    if (missingTo <= m_lastReceived) {
         if (m_receiveState == StreamGapOpen)
             m_receiveState = StreamAckDue;
         return;
     }
     m_missingFrom = m_lastReceived + 1;
-    m_missingTo = m_buffered.begin()->first - 1;
+    m_missingTo = missingTo;
     // The timer starts when the gap opens, not with every packet that arrives behind it: a steady stream
     // of later packets must not hold the request back.
     if (m_receiveState != StreamGapOpen) {
@@ -146,8 +151,7 @@ void DataStream::CloseGap(const Packet* p)
     m_missingFrom = m_missingTo = 0;
     m_gapTimer = 0.0f;
     m_receiveState = StreamAckDue;
-    if (!m_buffered.empty() && m_buffered.begin()->first != m_lastReceived + 1)
-        TrackGap();
+    TrackGap();
 }
 
 void DataStream::PurgeAcknowledged()

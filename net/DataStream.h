@@ -1,8 +1,9 @@
 #pragma once
 // One end of a connection between the host and one client: numbered packets, acknowledgement of what
 // arrived, resending on request, and early packets put back into order. Reliability is pulled: a receiver
-// that sees a gap keeps the early packets and asks for the missing range every 0.2 s until it is filled;
-// a sender keeps a copy of each numbered packet until the peer's headers acknowledge it.
+// that sees a gap (a later packet, or a header whose last-sent number it has not received) keeps the early
+// packets and asks for the missing range every 0.2 s until it is filled; a sender keeps a copy of each
+// numbered packet until the peer's headers acknowledge it.
 
 #include "net/Link.h"
 
@@ -113,6 +114,7 @@ private:
     u32 m_lastSent = 0;
     u32 m_lastReceived = 0;
     u32 m_peerAcknowledged = 0;
+    u32 m_peerLastSent = 0;                              // the highest lastSent word of the peer's headers
     u32 m_missingFrom = 0, m_missingTo = 0;
     u32 m_resendFrom = 0, m_resendTo = 0;
     float m_gapTimer = 0.0f;

@@ -134,6 +134,38 @@ TEST_F(DataStreamTest, BeginAcknowledgementsLeaveTheGapRequestItsRange)
     EXPECT_GE(acknowledgements, 3u);
 }
 
+// The last packet of a burst is lost and nothing numbered follows: the peer's keep-alive names it as sent,
+// which opens the gap as a later packet would. A header naming nothing new, or too far ahead, opens none.
+TEST_F(DataStreamTest, LostLastPacketIsAskedForOnceAHeaderNamesItSent)
+{
+    auto keepAlive = [&](u32 lastSent) {
+        Packet p = Control(client->GetLinkId(), ControlAcknowledge, 0, 0);
+        PacketHeader h = p.GetHeader();
+        h.sequence = lastSent + 1;
+        h.lastSent = lastSent;
+        p.SetHeader(h);
+        return p;
+    };
+    Packet p1 = Numbered(1), p2 = Numbered(2);
+    ASSERT_EQ(host->ValidatePacket(&p1), StreamInOrder);
+    for (u32 lastSent : { 1u, 1u + 100000u }) {
+        Packet quiet = keepAlive(lastSent);
+        EXPECT_EQ(host->ValidatePacket(&quiet), StreamAcknowledged);
+        EXPECT_EQ(host->GetReceiveState(), StreamIdle) << "last sent " << lastSent;
+    }
+    Packet named = keepAlive(2);
+    EXPECT_EQ(host->ValidatePacket(&named), StreamAcknowledged);
+    EXPECT_EQ(host->GetReceiveState(), StreamGapOpen);
+    host->Update(0.12f);
+    auto requests = Drain(*clientSocket);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0]->WordAt(kHeaderSize), u32(ControlResend));
+    EXPECT_EQ(requests[0]->WordAt(kHeaderSize + 4), 2u);
+    EXPECT_EQ(requests[0]->WordAt(kHeaderSize + 8), 2u);
+    EXPECT_EQ(host->ValidatePacket(&p2), StreamGapFilled);
+    EXPECT_EQ(host->GetReceiveState(), StreamAckDue);
+}
+
 // Packets arriving every 0.03 s behind a gap must not hold its request back.
 TEST_F(DataStreamTest, SteadyTrafficBehindAGapDoesNotDelayTheRequest)
 {
