@@ -225,6 +225,7 @@ TEST_F(DesktopSound, AskingForOpenALSoftsLogShowsWhyNoDeviceOpened)
 }
 
 const int kGameFrames = 30;
+const char* const kGameScreen = "1280x1024x24";
 
 std::string ReadText(const std::string& path)
 {
@@ -232,17 +233,19 @@ std::string ReadText(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Runs the game as `make play` starts it, for a few frames of the title screen, in a scratch folder beside
-// the built archive and Assets, under the settings file; returns its exit status and its error output.
+// Runs the game as `make play` starts it, for a few frames of the title screen, under Xvfb in a scratch
+// folder beside the built archive and Assets, under the settings file; returns its exit status and its error
+// output.
 int RunGame(const std::string& settings, std::string& errors)
 {
     const std::filesystem::path run = VNH_RUN_DIR;
     ScratchFolder folder;
     std::filesystem::create_symlink(run / "vnh.dll", "vnh.dll");
     std::filesystem::create_directory_symlink(run / "Assets", "Assets");
-    const std::string command = "env -u ALSOFT_DRIVERS ALSOFT_CONF='" + settings + "' '" +
-                                (run / "vornhollow").string() + "' -quitafterframe:" + std::to_string(kGameFrames) +
-                                " 2>errors.txt";
+    // A display of its own: the game's window takes the focus, which would disturb other tests' windows.
+    const std::string command = "env -u ALSOFT_DRIVERS ALSOFT_CONF='" + settings + "' xvfb-run -a -s '-screen 0 " +
+                                kGameScreen + "' '" + (run / "vornhollow").string() + "' -quitafterframe:" +
+                                std::to_string(kGameFrames) + " 2>errors.txt";
     const int status = std::system(command.c_str());
     errors = ReadText("errors.txt");
     return status;
