@@ -47,12 +47,7 @@ protected:
         h.linkId = linkId;
         h.sequence = 1;
         h.count = 1;
-        Packet p;
-        p.Write(&h, 1);
-        p.WriteU32(flag);
-        p.WriteU32(from);
-        p.WriteU32(to);
-        return p;
+        return loopback::ControlPacket(h, flag, from, to);
     }
 
     // The datagrams waiting for a socket; loopback delivers a datagram within its sendto.

@@ -21,6 +21,17 @@ inline u32 Address()
     return inet_addr("127.0.0.1");
 }
 
+// A control packet with the header given, then the flag and the range it names.
+inline Packet ControlPacket(const PacketHeader& h, u32 flag, u32 from, u32 to)
+{
+    Packet p;
+    p.Write(&h, 1);
+    p.WriteU32(flag);
+    p.WriteU32(from);
+    p.WriteU32(to);
+    return p;
+}
+
 // Starts Winsock for the duration of a test.
 class WinsockTest : public ::testing::Test
 {

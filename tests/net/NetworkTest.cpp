@@ -609,13 +609,8 @@ TEST_F(ScriptedClientTest, ChatLineIsCutOnAWholeCharacter)
 // The client's control packets, as a client's stream builds them.
 Packet ClientControl(u32 flag, u32 lastReceived, u32 from = 0, u32 to = 0)
 {
-    PacketHeader h = { PacketControl, HashEventName("host"), 1, 0, lastReceived, 0, 0, 1, 5001, 0, 0 };
-    Packet p;
-    p.Write(&h, 1);
-    p.WriteU32(flag);
-    p.WriteU32(from);
-    p.WriteU32(to);
-    return p;
+    const PacketHeader h = { PacketControl, HashEventName("host"), 1, 0, lastReceived, 0, 0, 1, 5001, 0, 0 };
+    return loopback::ControlPacket(h, flag, from, to);
 }
 
 // A client with a gap still acknowledges its begin every 0.2 s; the pause its resend request caused must last
@@ -695,13 +690,9 @@ protected:
         EXPECT_EQ(client->players, 2u);
 
         // The host's first keep-alive ends the client's acknowledgements of the begin.
-        PacketHeader ack = { PacketControl, kScriptedLinkId, 1, 0, 0, 0, 0, 1, 5001, 0, 0 };
-        p.Clear();
-        p.Write(&ack, 1);
-        p.WriteU32(ControlAcknowledge);
-        p.WriteU32(0);
-        p.WriteU32(0);
-        hostSocket->SendTo(&clientAddress, &p);
+        const PacketHeader ack = { PacketControl, kScriptedLinkId, 1, 0, 0, 0, 0, 1, 5001, 0, 0 };
+        Packet keepAlive = loopback::ControlPacket(ack, ControlAcknowledge, 0, 0);
+        hostSocket->SendTo(&clientAddress, &keepAlive);
     }
     void TearDown() override
     {
