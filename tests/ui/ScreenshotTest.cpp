@@ -151,9 +151,11 @@ TEST_F(MenuScreenshot, LobbyOfTheHostListsThePlayersInTheirColours)
     };
     for (const Row& row : rows) {
         EXPECT_GT(PixelsLike(row.id, DXUT_CONTROL_STATIC, row.colour), 20) << row.who;
-        for (D3DCOLOR other : { 0xFFFF0000u, 0xFF0000FFu, 0xFF00FF00u })
-            if (other != row.colour)
-                EXPECT_LT(PixelsLike(row.id, DXUT_CONTROL_STATIC, other), 5) << row.who << ", not " << std::hex << other;
+        for (D3DCOLOR other : { 0xFFFF0000u, 0xFF0000FFu, 0xFF00FF00u }) {
+            if (other == row.colour)
+                continue;
+            EXPECT_LT(PixelsLike(row.id, DXUT_CONTROL_STATIC, other), 5) << row.who << ", not " << std::hex << other;
+        }
     }
 }
 
