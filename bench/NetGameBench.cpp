@@ -1,14 +1,14 @@
 // A LAN game of a host and three clients on loopback, each machine a process of the game (the network-game
-// driver of the tests). Figures: the host's turn rate, and its share of the turn clock's own rate (a turn
-// every 0.03 s plus one frame at the frame cap), and the time from a client's command to its turn running on
-// each machine (issued after turn T, run at T + 2), with no loss and with a tenth of the datagrams lost.
+// driver of the tests). Figures: the host's turn rate and frame time, the turn rate's share of the turn
+// clock's own (a turn every 0.03 s plus one of the host's frames; below 1 when lag pauses or late packets
+// hold turns back), and the time from a client's command to its turn running on each machine (issued after
+// turn T, run at T + 2), with no loss and with a tenth of the datagrams lost.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <unistd.h>
 
-#include "framework/DXUT.h"
 #include "net/TurnManager.h"
 #include "tests/core/ScratchFolder.h"
 #include "tests/net/driver/NetGameRun.h"
@@ -32,7 +32,6 @@ std::vector<std::string> ClientScript()
 
 void LanGame(benchmark::State& state, const char* faults)
 {
-    const double clockRate = 1.0 / (TurnManager::kTurnLength + 1.0 / kMaxFramesPerSecond);
     for (auto _ : state) {
         ScratchFolder folder;
         NetGameRun game(kClients, kTurns, u16(63000 + (getpid() % 400) * 5));
@@ -44,11 +43,14 @@ void LanGame(benchmark::State& state, const char* faults)
             return;
         }
         const std::map<u32, double>& host = game[0].turnSeconds;
+        const std::map<u32, u64>& hostFrames = game[0].turnFrames;
         if (!host.count(2) || !host.count(kTurns)) {
             state.SkipWithError("the host's turn times are missing");
             return;
         }
         const double playSeconds = host.at(kTurns) - host.at(2);
+        const double frameSeconds = playSeconds / double(hostFrames.at(kTurns) - hostFrames.at(2));
+        const double clockRate = 1.0 / (TurnManager::kTurnLength + frameSeconds);
         double latencySum = 0.0, latencyMax = 0.0;
         u32 latencies = 0;
         for (size_t sender = 1; sender < game.Size(); ++sender)
@@ -62,6 +64,8 @@ void LanGame(benchmark::State& state, const char* faults)
         const double turnRate = double(kTurns - 2) / playSeconds;
         state.SetIterationTime(playSeconds);
         state.counters["turns_per_s"] = turnRate;
+        state.counters["frame_ms"] = 1000.0 * frameSeconds;
+        state.counters["frames_per_turn"] = double(hostFrames.at(kTurns) - hostFrames.at(2)) / double(kTurns - 2);
         state.counters["clock_share"] = turnRate / clockRate;
         state.counters["command_ms_mean"] = 1000.0 * latencySum / latencies;
         state.counters["command_ms_max"] = 1000.0 * latencyMax;

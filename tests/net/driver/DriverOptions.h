@@ -10,7 +10,8 @@
 //                                        and DY rows from the own base towards the middle of the map
 //   --digest PATH                        one line per turn: "turn hash"
 //   --state PATH                         the players' readable figures at the last turn
-//   --timing PATH                        one line per turn: "turn microseconds" on the monotonic clock
+//   --timing PATH                        one line per turn: "turn microseconds frames", the time on the
+//                                        monotonic clock and the frames run so far
 //   --timeout SECONDS                    give up (and fail) after this long
 
 #include "core/Types.h"

@@ -28,6 +28,7 @@ public:
         u32 playerId = 0;                   // the player it was given, as it reported
         std::map<u32, std::string> digests; // turn -> world hash
         std::map<u32, double> turnSeconds;  // turn -> seconds on the monotonic clock
+        std::map<u32, u64> turnFrames;      // turn -> frames the machine had run by then
         std::string state;                  // the players' figures at the last turn
         std::string recording;              // the recorded game, whole
         int recordings = 0;                 // recorded games in its folder
@@ -148,8 +149,10 @@ private:
         for (std::string hash; digests >> turn >> hash;)
             m.digests[turn] = hash;
         std::ifstream timing(folder / "timing.txt");
-        for (u64 micros = 0; timing >> turn >> micros;)
+        for (u64 micros = 0, frames = 0; timing >> turn >> micros >> frames;) {
             m.turnSeconds[turn] = double(micros) * 1e-6;
+            m.turnFrames[turn] = frames;
+        }
         m.state = Slurp(folder / "state.txt");
         m.output = Slurp(folder / "output.txt");
         const size_t reported = m.output.find(kPlayerReport);

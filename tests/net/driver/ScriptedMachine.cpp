@@ -93,6 +93,7 @@ void ScriptedMachine::AfterFrameMove()
 {
     if (m_phase == kDone)
         return;
+    ++m_frames;
     if (SecondsSinceStart() > m_options.timeoutSeconds) {
         std::fprintf(stderr, "driver: timed out in phase %d at turn %u\n", int(m_phase), m_lastTurn);
         Quit(kTimedOut);
@@ -170,7 +171,7 @@ void ScriptedMachine::RecordTurn(u32 turn)
         m_timing << turn << ' '
                  << std::chrono::duration_cast<std::chrono::microseconds>(
                         std::chrono::steady_clock::now().time_since_epoch()).count()
-                 << '\n';
+                 << ' ' << m_frames << '\n';
     if (m_phase != kPlaying)
         return;
     IssueCommands(turn);

@@ -40,6 +40,7 @@ private:
     Phase m_phase = kLogos;
     u32 m_lastTurn = 1; // turn 1 is the start, which no turn has changed yet
     double m_lastTurnAt = 0.0;
+    u64 m_frames = 0;
     int m_exitCode = kTimedOut;
     std::ofstream m_digest, m_timing;
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
