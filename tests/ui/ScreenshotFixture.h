@@ -31,8 +31,8 @@ public:
         m_run.reset();
     }
 
-    // Starts the program in a run folder of its own with the callbacks that WinMain gives the framework:
-    // device reset and loss, and the window messages for the game's input and the interface.
+    // Starts the program in a run folder of its own with the callbacks that WinMain gives the framework, so
+    // that device resets and window messages reach the game's input and the interface as they do in play.
     void StartAt(int width, int height)
     {
         m_run = std::make_unique<OwnRunFolder>();
@@ -40,10 +40,7 @@ public:
         std::filesystem::current_path(m_run->Path());
         BuildProjection();
         SetupDevice(DXUTGetD3DDevice());
-        DXUTSetCallbackDeviceReset(OnResetDevice);
-        DXUTSetCallbackDeviceLost(OnLostDevice);
-        DXUTSetCallbackDeviceDestroyed(OnLostDevice);
-        DXUTSetCallbackMsgProc(::MsgProc);
+        SetFrameworkCallbacks();
         g_app = App::Instance();
     }
 
