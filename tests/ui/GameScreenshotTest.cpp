@@ -67,6 +67,20 @@ TEST_F(GameScreenshot, HeadsUpDisplayShowsTheTextLinesButtonsAndHelp)
     ExpectShownControlsDrawn("heads-up");
 }
 
+TEST_F(GameScreenshot, TabShowsTheChatOverTheGame)
+{
+    StartSinglePlayerGame();
+    Key(VK_TAB);
+    ASSERT_TRUE(Visible(70, DXUT_CONTROL_EDITBOX));
+    for (const wchar_t* c = L"hello there"; *c; ++c)
+        Deliver(WM_CHAR, WPARAM(*c));
+    Deliver(WM_CHAR, VK_RETURN);
+    Settle();
+    Shoot("hud-chat");
+    ASSERT_EQ(static_cast<CDXUTListBox*>(ui->GetControl(69, DXUT_CONTROL_LISTBOX))->GetSize(), 1);
+    ExpectShownControlsDrawn("chat");
+}
+
 TEST_F(GameScreenshot, InGameOptionsOverTheGame)
 {
     StartSinglePlayerGame();

@@ -117,6 +117,24 @@ TEST_F(MenuScreenshot, SinglePlayerPanelAndItsRecordings)
     EXPECT_GT(dropped, (box.right - box.left) * 40 / 2) << "the dropped list";
 }
 
+TEST_F(MenuScreenshot, MultiplayerPanelWithAServerFoundAndTheAddressBox)
+{
+    EnterTitle();
+    ui->ShowMultiplayerPanel(true);
+    Event found(Events::ServerFound, new TextEventData("school-pc"), 7);
+    ui->OnNetworkEvent(&found);
+    found.DeleteData();
+    Settle();
+    Shoot("multiplayer");
+    ExpectShownControlsDrawn("multiplayer");
+
+    ClickBox(58, DXUT_CONTROL_RADIOBUTTON);
+    ASSERT_TRUE(Visible(59, DXUT_CONTROL_EDITBOX));
+    Settle();
+    Shoot("multiplayer-address");
+    ExpectShownControlsDrawn("join by address");
+}
+
 TEST_F(MenuScreenshot, LoadingShowsTheModuleBeingLoaded)
 {
     EnterTitle();
