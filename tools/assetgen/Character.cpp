@@ -27,7 +27,7 @@ const float kFootHeight = 0.07f;
 const float kAttackPeriod = 0.6f, kHitPeriod = 0.4f, kDeathPeriod = 1.2f, kIdlePeriod = 2.0f;
 // Sides and rings of the round parts. A character stands a few dozen pixels tall, where this few already read
 // as round, and every triangle more is set up and rasterised again in both the shaded and the outline pass.
-const int kLimbSides = 6;
+const int kLimbSides = 5;
 const int kJointRings = 3;
 const int kHeadRings = 4, kHeadSegments = 8;
 const int kHairRings = 2;
@@ -58,13 +58,13 @@ XFrame Part(const BodyPlan& plan, const std::string& name, Vec3 restWorld, MeshB
 MeshBuilder HeadMesh(const BodyPlan& plan)
 {
     MeshBuilder head;
-    float r = plan.headRadius, y = r + 0.03f;
-    head.AddBox({ -r * 0.3f, 0, -r * 0.3f }, { r * 0.3f, 0.06f, r * 0.3f }, kSkin);   // the neck
+    // The chin rests on the shoulders: no neck to draw.
+    float r = plan.headRadius, y = r;
     head.AddEllipsoid({ 0, y, 0 }, { r, r * 1.02f, r * 0.95f }, kHeadRings, kHeadSegments, kSkin);
     for (float side : { -1.0f, 1.0f })
-        head.AddEllipsoid({ side * r * 0.38f, y + r * 0.12f, -r * 0.86f }, { r * 0.12f, r * 0.17f, r * 0.1f },
+        head.AddEllipsoid({ side * r * 0.38f, y + r * 0.12f, -r * 0.84f }, { r * 0.12f, r * 0.17f, r * 0.1f },
                           kDiamondRings, kDiamondSegments, kEyes);
-    head.AddBox({ -r * 0.25f, y - r * 0.5f, -r * 0.9f }, { r * 0.25f, y - r * 0.42f, -r * 0.72f }, kEyes);   // the grin
+    head.AddBox({ -r * 0.25f, y - r * 0.5f, -r * 0.9f }, { r * 0.25f, y - r * 0.42f, -r * 0.6f }, kEyes);   // the grin
     if (plan.sweatband)
         head.AddCylinder({ 0, y + r * 0.3f, 0 }, r * 1.02f, r * 0.98f, r * 0.22f, kHeadSegments, kExtra);
     head.AddDome({ 0, y + r * 0.15f, r * 0.05f }, { r * 1.06f, r * 0.95f, r * 1.04f }, kHairRings, kHeadSegments, kHair);
