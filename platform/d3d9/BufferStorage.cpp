@@ -54,5 +54,6 @@ HRESULT BufferStorage::Unlock()
     glBufferSubData(m_target, m_dirtyBegin, m_dirtyEnd - m_dirtyBegin, m_bytes.data() + m_dirtyBegin);
     glBindBuffer(m_target, 0);
     m_dirtyBegin = m_dirtyEnd = 0;
+    ++m_uploads;
     return D3D_OK;
 }

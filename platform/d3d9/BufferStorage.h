@@ -35,6 +35,9 @@ public:
     // Returns the CPU copy (what the last Unlock uploaded, once unlocked).
     const BYTE* Bytes() const { return m_bytes.data(); }
 
+    // Returns how many times Unlock has uploaded new contents.
+    unsigned Uploads() const { return m_uploads; }
+
 private:
     GLenum m_target;
     GLenum m_usageHint;
@@ -43,4 +46,5 @@ private:
     int m_lockDepth = 0;
     UINT m_dirtyBegin = 0;
     UINT m_dirtyEnd = 0;
+    unsigned m_uploads = 0;
 };

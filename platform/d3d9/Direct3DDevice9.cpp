@@ -27,17 +27,6 @@ bool PrimitiveVertices(D3DPRIMITIVETYPE type, UINT count, GLenum* mode, UINT* ve
     }
 }
 
-// The largest index of count 16- or 32-bit indices.
-UINT MaxIndex(const void* indices, UINT count, bool wide)
-{
-    UINT largest = 0;
-    for (UINT i = 0; i < count; ++i) {
-        UINT index = wide ? static_cast<const uint32_t*>(indices)[i] : static_cast<const uint16_t*>(indices)[i];
-        largest = std::max(largest, index);
-    }
-    return largest;
-}
-
 GLint ComponentCount(BYTE type)
 {
     switch (type) {
@@ -770,7 +759,7 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT 
     HRESULT bound = BoundStreams(INT(start), vertices, sources);
     if (FAILED(bound))
         return bound;
-    return Draw({ mode, vertices, 0, nullptr, 0, 0 }, sources);
+    return Draw({ mode, vertices, 0, nullptr, 0, 0, {} }, sources);
 }
 
 HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT, UINT, UINT startIndex,
@@ -786,16 +775,21 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVe
     UINT size = indices.IndexSize();
     if (UINT64(startIndex) + indexCount > indices.Storage().Size() / size)
         return D3DERR_INVALIDCALL;
-    // The indices themselves decide which vertices are read: check them all against the bound buffers.
-    const BYTE* first = indices.Storage().Bytes() + size_t(startIndex) * size;
-    UINT vertexEnd = MaxIndex(first, indexCount, size == 4) + 1;
+    // The indices decide which vertices are read. Most draws pass on the range the whole buffer holds, known since
+    // its Unlock; only when that reaches past the bound vertices are the drawn indices themselves measured.
+    IDirect3DIndexBuffer9::IndexRange range = indices.Range();
     VertexSource sources[kStreamCount];
-    HRESULT bound = BoundStreams(baseVertex, vertexEnd, sources);
+    HRESULT bound = BoundStreams(baseVertex, range.highest + 1, sources);
+    if (FAILED(bound)) {
+        const BYTE* first = indices.Storage().Bytes() + size_t(startIndex) * size;
+        range = IDirect3DIndexBuffer9::RangeOf(first, indexCount, size == 4);
+        bound = BoundStreams(baseVertex, range.highest + 1, sources);
+    }
     if (FAILED(bound))
         return bound;
     GLenum indexType = size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
     const void* offset = reinterpret_cast<const void*>(uintptr_t(startIndex) * size);
-    return Draw({ mode, indexCount, 0, offset, indexType, indices.Storage().GLName() }, sources);
+    return Draw({ mode, indexCount, 0, offset, indexType, indices.Storage().GLName(), range }, sources);
 }
 
 HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* vertices, UINT stride)
@@ -809,7 +803,7 @@ HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, con
         return D3D_OK;
     VertexSource sources[kStreamCount];
     sources[0] = { static_cast<const BYTE*>(vertices), 0, stride, true };
-    return Draw({ mode, vertexCount, 0, nullptr, 0, 0 }, sources);
+    return Draw({ mode, vertexCount, 0, nullptr, 0, 0, {} }, sources);
 }
 
 HRESULT IDirect3DDevice9::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount, UINT count,
@@ -827,11 +821,13 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT min
     if (count == 0)
         return D3D_OK;
     // Only the caller knows how many vertices it passed: hold every index to the range it declared.
-    if (MaxIndex(indices, indexCount, wide) >= UINT64(minIndex) + vertexCount)
+    const IDirect3DIndexBuffer9::IndexRange range = IDirect3DIndexBuffer9::RangeOf(indices, indexCount, wide);
+    if (range.highest >= UINT64(minIndex) + vertexCount)
         return D3DERR_INVALIDCALL;
     VertexSource sources[kStreamCount];
     sources[0] = { static_cast<const BYTE*>(vertices), 0, stride, true };
-    return Draw({ mode, indexCount, 0, indices, GLenum(wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT), 0 }, sources);
+    return Draw({ mode, indexCount, 0, indices, GLenum(wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT), 0, range },
+                sources);
 }
 
 DrawShape IDirect3DDevice9::ShapeOf(const std::vector<D3DVERTEXELEMENT9>& elements, GLenum mode) const
@@ -915,7 +911,8 @@ HRESULT IDirect3DDevice9::Draw(const Primitives& primitives, const VertexSource*
         glUseProgram(0);
     if (primitives.indices || primitives.indexBuffer) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, primitives.indexBuffer);
-        glDrawElements(primitives.mode, GLsizei(primitives.vertexCount), primitives.indexType, primitives.indices);
+        glDrawRangeElements(primitives.mode, primitives.range.lowest, primitives.range.highest,
+                            GLsizei(primitives.vertexCount), primitives.indexType, primitives.indices);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     } else
         glDrawArrays(primitives.mode, GLint(primitives.first), GLsizei(primitives.vertexCount));

@@ -217,8 +217,8 @@ private:
         bool bound = false;
     };
 
-    // A draw's primitives: glDrawArrays from first, or glDrawElements of indices (an offset into indexBuffer,
-    // or client memory when indexBuffer is 0).
+    // A draw's primitives: glDrawArrays from first, or glDrawRangeElements of indices (an offset into
+    // indexBuffer, or client memory when indexBuffer is 0) whose values lie in range.
     struct Primitives {
         GLenum mode;
         UINT vertexCount;
@@ -226,6 +226,7 @@ private:
         const void* indices;
         GLenum indexType;
         GLuint indexBuffer;
+        IDirect3DIndexBuffer9::IndexRange range;
     };
 
     HRESULT BoundStreams(INT firstVertex, UINT vertexEnd, VertexSource* sources) const;

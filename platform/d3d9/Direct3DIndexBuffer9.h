@@ -14,8 +14,8 @@ public:
     // Hands out the bytes [offset, offset + size) (size 0: to the end) for writing; see BufferStorage::Lock.
     HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) { return m_storage.Lock(offset, size, data, flags); }
 
-    // Ends a lock and uploads what was written.
-    HRESULT Unlock() { return m_storage.Unlock(); }
+    // Ends a lock and uploads what was written; the index range is measured again after an upload.
+    HRESULT Unlock();
 
     // Fills in format, size, usage and pool.
     HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) const;
@@ -31,8 +31,21 @@ public:
     // Returns the bytes of one index.
     UINT IndexSize() const { return m_format == D3DFMT_INDEX32 ? 4 : 2; }
 
+    // The smallest and the largest of some indices.
+    struct IndexRange {
+        UINT lowest = 0;
+        UINT highest = 0;
+    };
+
+    // Returns the range of every index the buffer holds, as last uploaded (layer use: draws need no scan).
+    const IndexRange& Range() const { return m_range; }
+
+    // Returns the range of count 16- or 32-bit indices (count > 0).
+    static IndexRange RangeOf(const void* indices, UINT count, bool wide);
+
 private:
     BufferStorage m_storage;
     DWORD m_usage;
     D3DFORMAT m_format;
+    IndexRange m_range;   // a new buffer's indices are all zero
 };

@@ -106,6 +106,49 @@ TEST_F(BufferLocks, ManagedBufferRewrittenWholeEachFrame)
     EXPECT_EQ(managed->Release(), 0u);
 }
 
+// Indices are held to the vertices they read: a draw of the part of an index buffer that fits its vertices
+// succeeds though other indices of the buffer reach further, and an index rewritten past them fails at once.
+TEST_F(BufferLocks, IndexedDrawsCheckTheIndicesTheyDraw)
+{
+    IDirect3DVertexBuffer9* quad = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(kQuadVertices * sizeof(MapVertex), D3DUSAGE_WRITEONLY, kMapVertexFVF,
+                                         D3DPOOL_MANAGED, &quad, nullptr), D3D_OK);
+    void* data = nullptr;
+    ASSERT_EQ(quad->Lock(0, 0, &data, 0), D3D_OK);
+    WriteQuad(data, 10, 10, 20, 20, 0xFF00FF00u);
+    ASSERT_EQ(quad->Unlock(), D3D_OK);
+    IDirect3DIndexBuffer9* indices = nullptr;
+    const WORD twice[2 * kQuadVertices] = { 0, 1, 2, 3, 0, 1, 2, 3 };
+    ASSERT_EQ(device->CreateIndexBuffer(sizeof twice, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                        &indices, nullptr), D3D_OK);
+    ASSERT_EQ(indices->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, twice, sizeof twice);
+    ASSERT_EQ(indices->Unlock(), D3D_OK);
+    device->SetStreamSource(0, quad, 0, sizeof(MapVertex));
+    device->SetIndices(indices);
+    EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLEFAN, 0, 0, kQuadVertices, kQuadVertices, 2), D3D_OK);
+    EXPECT_EQ(Read().At(15, 15), 0xFF00FF00u);
+
+    // Rewritten one index at a time; each row draws one half of the buffer.
+    const struct { UINT position; WORD index; UINT drawnFrom; HRESULT result; } rewrites[] = {
+        { 2 * kQuadVertices - 1, 2 * kQuadVertices, kQuadVertices, D3DERR_INVALIDCALL },
+        { 2 * kQuadVertices - 1, 2 * kQuadVertices, 0, D3D_OK },
+        { 0, kQuadVertices, 0, D3DERR_INVALIDCALL },
+    };
+    for (const auto& rewrite : rewrites) {
+        ASSERT_EQ(indices->Lock(rewrite.position * sizeof(WORD), sizeof(WORD), &data, 0), D3D_OK);
+        *static_cast<WORD*>(data) = rewrite.index;
+        ASSERT_EQ(indices->Unlock(), D3D_OK);
+        EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLEFAN, 0, 0, kQuadVertices, rewrite.drawnFrom, 2),
+                  rewrite.result) << rewrite.position << " drawn from " << rewrite.drawnFrom;
+    }
+
+    device->SetIndices(nullptr);
+    device->SetStreamSource(0, nullptr, 0, 0);
+    EXPECT_EQ(indices->Release(), 0u);
+    EXPECT_EQ(quad->Release(), 0u);
+}
+
 TEST_F(BufferLocks, CallsOutsideTheirDataFail)
 {
     const UINT size = 2 * kQuadVertices * sizeof(MapVertex);
