@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+unsigned BufferStorage::s_deletions = 0;
+
 BufferStorage::BufferStorage(GLenum target, UINT size, bool dynamic)
     : m_target(target), m_usageHint(dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW), m_bytes(size, 0)
 {
@@ -14,6 +16,7 @@ BufferStorage::BufferStorage(GLenum target, UINT size, bool dynamic)
 BufferStorage::~BufferStorage()
 {
     glDeleteBuffers(1, &m_glName);
+    ++s_deletions;
 }
 
 HRESULT BufferStorage::Lock(UINT offset, UINT size, void** data, DWORD flags)

@@ -38,6 +38,10 @@ public:
     // Returns how many times Unlock has uploaded new contents.
     unsigned Uploads() const { return m_uploads; }
 
+    // Returns how many buffers have been deleted so far: a new buffer may take a deleted one's OpenGL name, so
+    // arrays pointed into a buffer by that name have to be pointed again.
+    static unsigned Deletions() { return s_deletions; }
+
 private:
     GLenum m_target;
     GLenum m_usageHint;
@@ -47,4 +51,5 @@ private:
     UINT m_dirtyBegin = 0;
     UINT m_dirtyEnd = 0;
     unsigned m_uploads = 0;
+    static unsigned s_deletions;
 };

@@ -69,6 +69,7 @@ IDirect3DDevice9::~IDirect3DDevice9()
     // Bound resources, the FVF layouts and the applier's texture need the context while they go.
     SDL_GL_MakeCurrent(m_window, m_context);
     ResetDeviceState(m_state, 0, 0, false);
+    m_arrays = ArrayBinding();
     m_fvfDeclarations.clear();
     m_applier.reset();
     SDL_GL_DeleteContext(m_context);
@@ -843,9 +844,34 @@ DrawShape IDirect3DDevice9::ShapeOf(const std::vector<D3DVERTEXELEMENT9>& elemen
     return shape;
 }
 
+bool IDirect3DDevice9::ArrayBinding::SameAs(const ArrayBinding& other) const
+{
+    return declaration.Get() == other.declaration.Get() && std::equal(sources, sources + kStreamCount, other.sources) &&
+           std::equal(texCoordSets, texCoordSets + kTextureStageCount, other.texCoordSets) &&
+           bufferDeletions == other.bufferDeletions;
+}
+
+IDirect3DDevice9::ArrayBinding IDirect3DDevice9::BindingOf(const VertexSource* sources, bool usesShader) const
+{
+    ArrayBinding binding;
+    binding.declaration = m_state.declaration;
+    for (const D3DVERTEXELEMENT9& e : binding.declaration->Elements())
+        binding.sources[e.Stream] = sources[e.Stream];
+    for (UINT unit = 0; unit < m_applier->TextureUnits(); ++unit) {
+        // A shader reads set n as gl_MultiTexCoordN; the fixed stages pick their set with TEXCOORDINDEX.
+        binding.texCoordSets[unit] = usesShader ? unit : (m_state.stageStates[unit][D3DTSS_TEXCOORDINDEX] & 0xFFFF);
+    }
+    binding.bufferDeletions = BufferStorage::Deletions();
+    return binding;
+}
+
 void IDirect3DDevice9::BindVertexArrays(const std::vector<D3DVERTEXELEMENT9>& elements, const VertexSource* sources,
                                         bool usesShader)
 {
+    ArrayBinding binding = BindingOf(sources, usesShader);
+    if (binding.SameAs(m_arrays))
+        return;
+    m_arrays = binding;
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
@@ -873,13 +899,13 @@ void IDirect3DDevice9::BindVertexArrays(const std::vector<D3DVERTEXELEMENT9>& el
             texCoords[e.UsageIndex] = &e;
         }
     }
-    // Unlit vertices without a diffuse colour are opaque white in Direct3D.
+    // Unlit vertices without a diffuse colour are opaque white in Direct3D. Only a draw from a colour array
+    // changes the current colour, and arrays without one are pointed again before they draw.
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glSecondaryColor3f(0.0f, 0.0f, 0.0f);
     for (UINT unit = 0; unit < m_applier->TextureUnits(); ++unit) {
         glClientActiveTexture(GL_TEXTURE0 + unit);
-        // A shader reads set n as gl_MultiTexCoordN; the fixed stages pick their set with TEXCOORDINDEX.
-        DWORD set = usesShader ? unit : (m_state.stageStates[unit][D3DTSS_TEXCOORDINDEX] & 0xFFFF);
+        DWORD set = binding.texCoordSets[unit];
         const D3DVERTEXELEMENT9* e = set < kTextureStageCount ? texCoords[set] : nullptr;
         if (!e) {
             glDisableClientState(GL_TEXTURE_COORD_ARRAY);

@@ -215,6 +215,17 @@ private:
         GLuint glBuffer = 0;
         UINT stride = 0;
         bool bound = false;
+        bool operator==(const VertexSource&) const = default;
+    };
+
+    // What the OpenGL vertex arrays were last pointed at: a draw that would point them the same way leaves them.
+    // The declaration is held, so that no other can take its address while it is remembered.
+    struct ArrayBinding {
+        ComRef<IDirect3DVertexDeclaration9> declaration;
+        VertexSource sources[kStreamCount];
+        DWORD texCoordSets[kTextureStageCount] = {};   // the vertex set each texture unit reads
+        unsigned bufferDeletions = 0;
+        bool SameAs(const ArrayBinding& other) const;
     };
 
     // A draw's primitives: glDrawArrays from first, or glDrawRangeElements of indices (an offset into
@@ -234,6 +245,7 @@ private:
     DrawShape ShapeOf(const std::vector<D3DVERTEXELEMENT9>& elements, GLenum mode) const;
     void BindVertexArrays(const std::vector<D3DVERTEXELEMENT9>& elements, const VertexSource* sources,
                           bool usesShader);
+    ArrayBinding BindingOf(const VertexSource* sources, bool usesShader) const;
     D3DMATRIX* TransformSlot(D3DTRANSFORMSTATETYPE type);
     static unsigned TransformGroup(D3DTRANSFORMSTATETYPE type);
     void ApplyPresentParameters(D3DPRESENT_PARAMETERS* present);
@@ -249,4 +261,5 @@ private:
     std::map<DWORD, ComRef<IDirect3DVertexDeclaration9>> m_fvfDeclarations;
     std::map<std::string, std::unique_ptr<ShaderUniforms>, std::less<>> m_shaderUniforms;   // by GLSL source
     bool m_inScene = false;
+    ArrayBinding m_arrays;   // no declaration: nothing bound yet
 };

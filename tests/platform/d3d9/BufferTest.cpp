@@ -106,6 +106,47 @@ TEST_F(BufferLocks, ManagedBufferRewrittenWholeEachFrame)
     EXPECT_EQ(managed->Release(), 0u);
 }
 
+// Draws from one buffer and declaration keep to the texture coordinate set each stage is told to read.
+TEST_F(BufferLocks, StagesSwitchTexCoordSetsOverOneBuffer)
+{
+    // Two texels, red then green; set 0 of the quad reads the red one, set 1 the green one.
+    IDirect3DTexture9* texels = nullptr;
+    ASSERT_EQ(device->CreateTexture(2, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texels, nullptr), D3D_OK);
+    D3DLOCKED_RECT locked = {};
+    ASSERT_EQ(texels->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    static_cast<D3DCOLOR*>(locked.pBits)[0] = 0xFFFF0000u;
+    static_cast<D3DCOLOR*>(locked.pBits)[1] = 0xFF00FF00u;
+    ASSERT_EQ(texels->UnlockRect(0), D3D_OK);
+    struct TwoSetVertex {
+        float x, y, z, rhw;
+        D3DCOLOR color;
+        float u0, v0, u1, v1;
+    };
+    const DWORD fvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX2;
+    IDirect3DVertexBuffer9* quad = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(kQuadVertices * sizeof(TwoSetVertex), D3DUSAGE_WRITEONLY, fvf,
+                                         D3DPOOL_MANAGED, &quad, nullptr), D3D_OK);
+    void* data = nullptr;
+    ASSERT_EQ(quad->Lock(0, 0, &data, 0), D3D_OK);
+    const float corners[kQuadVertices][2] = { { 10, 10 }, { 20, 10 }, { 20, 20 }, { 10, 20 } };
+    for (UINT i = 0; i < kQuadVertices; ++i)
+        static_cast<TwoSetVertex*>(data)[i] = { corners[i][0] - 0.5f, corners[i][1] - 0.5f, 0.5f, 1, 0xFFFFFFFFu,
+                                                0.25f, 0.5f, 0.75f, 0.5f };
+    ASSERT_EQ(quad->Unlock(), D3D_OK);
+    device->SetFVF(fvf);
+    device->SetStreamSource(0, quad, 0, sizeof(TwoSetVertex));
+    device->SetTexture(0, texels);
+    for (DWORD set : { 0u, 1u, 0u }) {
+        device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, set);
+        ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3D_OK);
+        EXPECT_EQ(Read().At(15, 15), set == 0 ? 0xFFFF0000u : 0xFF00FF00u) << set;
+    }
+    device->SetTexture(0, nullptr);
+    device->SetStreamSource(0, nullptr, 0, 0);
+    EXPECT_EQ(quad->Release(), 0u);
+    EXPECT_EQ(texels->Release(), 0u);
+}
+
 // Indices are held to the vertices they read: a draw of the part of an index buffer that fits its vertices
 // succeeds though other indices of the buffer reach further, and an index rewritten past them fails at once.
 TEST_F(BufferLocks, IndexedDrawsCheckTheIndicesTheyDraw)
