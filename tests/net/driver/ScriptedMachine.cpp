@@ -83,7 +83,7 @@ void IssueCommand(const EventType& type, EventData* data)
 }
 
 ScriptedMachine::ScriptedMachine(const DriverOptions& options)
-    : m_options(options), m_digest(options.digestPath), m_timing()
+    : m_options(options), m_digest(options.digestPath)
 {
     if (!options.timingPath.empty())
         m_timing.open(options.timingPath);
@@ -100,7 +100,7 @@ void ScriptedMachine::AfterFrameMove()
         return;
     }
     // A turn runs in the first frame move after loading: the turns are counted from that frame on.
-    if (g_gameLoaded && (m_phase == kChoosing || m_phase == kLobby || m_phase == kLoading)) {
+    if (g_gameLoaded && (m_phase == kLobby || m_phase == kLoading)) {
         m_phase = kPlaying;
         std::printf("driver: player %d\n", App::Instance()->GetLocalPlayerId());
         std::fflush(stdout);
@@ -127,10 +127,9 @@ void ScriptedMachine::StepInterface()
         if (Network::Instance()->IsStarted())
             ChooseHostOrAddress();
         break;
-    case kChoosing:
     case kLobby:
         // The host begins once every client shows in its lobby; a client waits for the host's begin.
-        if (m_options.host && m_phase == kLobby && app->m_playerCount == int(m_options.clients) + 1) {
+        if (m_options.host && app->m_playerCount == int(m_options.clients) + 1) {
             Click(kBegin);
             m_phase = kLoading;
         }
@@ -158,7 +157,7 @@ void ScriptedMachine::ChooseHostOrAddress()
         TypeAddress(m_options.address);
     }
     Click(kNetworkOk);
-    m_phase = m_options.host ? kLobby : kChoosing;
+    m_phase = kLobby;
 }
 
 // Turns run one at a time, so every turn number passes here once.

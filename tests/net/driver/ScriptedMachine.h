@@ -24,7 +24,7 @@ public:
     enum ExitCode { kPlayed = 0, kTimedOut = 2, kNoFiles = 3 };
 
 private:
-    enum Phase { kLogos, kStarting, kChoosing, kLobby, kLoading, kPlaying, kWaitingForClients, kLeaving, kDone };
+    enum Phase { kLogos, kStarting, kLobby, kLoading, kPlaying, kWaitingForClients, kLeaving, kDone };
 
     void StepInterface();
     void ChooseHostOrAddress();
