@@ -26,12 +26,14 @@ const u32 kTicksPerSecond = 4800;
 const float kFootHeight = 0.07f;
 const float kAttackPeriod = 0.6f, kHitPeriod = 0.4f, kDeathPeriod = 1.2f, kIdlePeriod = 2.0f;
 // Sides and rings of the round parts. A character stands a few dozen pixels tall, where this few already read
-// as round, and every triangle more is set up and rasterised again in both the shaded and the outline pass.
-const int kLimbSides = 5;
-const int kJointRings = 3;
+// as round and a limb a few pixels wide as a plain box, and every triangle more is set up and rasterised again
+// in both the shaded and the outline pass.
+const int kBallRings = 4, kBallSegments = 5;
 const int kHeadRings = 4, kHeadSegments = 8;
 const int kHairRings = 2;
-const int kDiamondRings = 2, kDiamondSegments = 4;   // an eight-sided diamond: the eyes
+const int kDiamondRings = 2, kDiamondSegments = 4;   // an eight-sided diamond: the eyes and fists
+// A square limb as wide as a round one of the radius looks, a little less than its diameter.
+const float kLimbBoxHalf = 0.9f;
 const char* const kLimbs[] = { "Root", "Hips", "Torso", "Head", "ArmL_U", "ArmL_L", "ArmR_U", "ArmR_L",
                                "LegL_U", "LegL_L", "LegR_U", "LegR_L" };
 
@@ -73,13 +75,15 @@ MeshBuilder HeadMesh(const BodyPlan& plan)
     return head;
 }
 
-// A limb hanging from its joint, with a round end (a fist) when endRadius is given.
+// A limb hanging from its joint, a box as thick as the radius says, with a fist at its end when endRadius is
+// given.
 MeshBuilder LimbMesh(float length, float radius, int colour, float endRadius)
 {
     MeshBuilder limb;
-    limb.AddCylinder({ 0, -length, 0 }, radius * 0.9f, radius, length, kLimbSides, colour);
+    const float half = radius * kLimbBoxHalf;
+    limb.AddBox({ -half, -length, -half }, { half, 0, half }, colour);
     if (endRadius > 0)
-        limb.AddEllipsoid({ 0, -length, 0 }, { endRadius, endRadius, endRadius }, kJointRings, kLimbSides, colour);
+        limb.AddEllipsoid({ 0, -length, 0 }, { endRadius, endRadius, endRadius }, kDiamondRings, kDiamondSegments, colour);
     return limb;
 }
 
@@ -100,8 +104,8 @@ XFrame Arm(const BodyPlan& plan, const std::string& side, float x)
     float fist = plan.bully ? r * 1.6f : r * 1.15f;
     MeshBuilder forearm = LimbMesh(half, r, kSkin, fist);
     if (plan.ball && side == "R")
-        forearm.AddEllipsoid({ 0, -half - fist * 0.6f, -fist * 1.2f }, { 0.11f, 0.11f, 0.11f }, kJointRings + 1,
-                             kLimbSides, kExtra);
+        forearm.AddEllipsoid({ 0, -half - fist * 0.6f, -fist * 1.2f }, { 0.11f, 0.11f, 0.11f }, kBallRings,
+                             kBallSegments, kExtra);
     upper.children.push_back(Part(plan, "Arm" + side + "_L", { 0, -half, 0 }, forearm));
     return upper;
 }
