@@ -130,12 +130,23 @@ HRESULT IDirect3DVertexShader9::GetFunction(void* data, UINT* size) const
 void IDirect3DVertexShader9::Use(const float halfPixel[2])
 {
     glUseProgram(m_program);
-    glUniform2fv(m_halfPixelLocation, 1, halfPixel);
+    // A program keeps its uniforms while others are in use: send only what differs from what it holds.
+    if (!m_halfPixelSent || halfPixel[0] != m_halfPixel[0] || halfPixel[1] != m_halfPixel[1]) {
+        glUniform2fv(m_halfPixelLocation, 1, halfPixel);
+        m_halfPixel[0] = halfPixel[0];
+        m_halfPixel[1] = halfPixel[1];
+        m_halfPixelSent = true;
+    }
     if (!m_uniforms || m_uniforms->Version() == m_uploadedVersion)
         return;
-    for (const Uniform& uniform : m_active)
-        if (const std::vector<float>* values = m_uniforms->Find(uniform.name))
-            Upload(uniform, *values);
+    for (Uniform& uniform : m_active) {
+        if (!uniform.value)
+            uniform.value = m_uniforms->Find(uniform.name);
+        if (uniform.value && uniform.value->version != uniform.uploadedVersion) {
+            Upload(uniform, uniform.value->floats);
+            uniform.uploadedVersion = uniform.value->version;
+        }
+    }
     m_uploadedVersion = m_uniforms->Version();
 }
 

@@ -23,7 +23,7 @@ public:
     HRESULT GetFunction(void* data, UINT* size) const;
 
     // Makes the program current with the clip-space half-pixel shift of the draw and uploads the uniform values
-    // set since its last draw (layer use).
+    // set since its last draw, each one only when it changed (layer use).
     void Use(const float halfPixel[2]);
 
     // Returns the source text as given to Build.
@@ -39,6 +39,8 @@ private:
         GLint location;
         GLenum type;
         GLint size;
+        const ShaderUniforms::Value* value = nullptr;   // found at the first draw after it was set
+        unsigned uploadedVersion = 0;                   // the value's version the program holds; 0: none
     };
 
     void Upload(const Uniform& uniform, const std::vector<float>& values) const;
@@ -47,6 +49,8 @@ private:
     GLuint m_program = 0;
     GLuint m_shader = 0;
     GLint m_halfPixelLocation = -1;
+    float m_halfPixel[2] = {};
+    bool m_halfPixelSent = false;
     ShaderUniforms* m_uniforms = nullptr;
     std::vector<Uniform> m_active;
     unsigned m_uploadedVersion = ~0u;

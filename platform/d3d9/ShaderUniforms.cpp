@@ -2,11 +2,12 @@
 
 void ShaderUniforms::Set(const std::string& name, const float* values, unsigned count)
 {
-    m_values[name].assign(values, values + count);
-    ++m_version;
+    Value& value = m_values[name];
+    value.floats.assign(values, values + count);
+    value.version = ++m_version;
 }
 
-const std::vector<float>* ShaderUniforms::Find(const std::string& name) const
+const ShaderUniforms::Value* ShaderUniforms::Find(const std::string& name) const
 {
     auto found = m_values.find(name);
     return found == m_values.end() ? nullptr : &found->second;

@@ -16,16 +16,23 @@
 class ShaderUniforms
 {
 public:
+    // One uniform's floats and the version of the Set that wrote them last.
+    struct Value {
+        std::vector<float> floats;
+        unsigned version = 0;
+    };
+
     // Sets the value of the uniform called name (count floats); names the shader lacks are kept and ignored.
     void Set(const std::string& name, const float* values, unsigned count);
 
-    // Returns the value set for name, or null.
-    const std::vector<float>* Find(const std::string& name) const;
+    // Returns the value set for name, or null. A value, once set, stays at its address for the store's life.
+    const Value* Find(const std::string& name) const;
 
-    // Returns a number that grows with every Set, so a program knows whether its copy is current.
+    // Returns a number that grows with every Set (never 0 after one), so a program knows whether its copies
+    // are current.
     unsigned Version() const { return m_version; }
 
 private:
-    std::map<std::string, std::vector<float>> m_values;
+    std::map<std::string, Value> m_values;
     unsigned m_version = 0;
 };
