@@ -9,6 +9,7 @@
 #include "win32/WinTime.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -72,8 +73,9 @@ Network::Network(bool host) : m_isHost(host)
 
 Network::~Network()
 {
-    if (m_thread)
-        StopThread();
+    // The thread works on this module's members: the module may only go once the thread has ended.
+    while (!StopThread())
+        fprintf(stderr, "network thread has not ended after %u ms; waiting on\n", unsigned(kStopTimeoutMs));
     ClearConnections();
     m_socket.Close();
     if (m_winsockStarted)
@@ -183,11 +185,13 @@ bool Network::StopThread()
     if (!m_thread)
         return true;
     m_stopRequested = true;
-    const bool ended = WaitForSingleObject(m_thread, kStopTimeoutMs) == WAIT_OBJECT_0;
+    // A thread still running keeps its handle, so that the caller can wait for it again.
+    if (WaitForSingleObject(m_thread, kStopTimeoutMs) != WAIT_OBJECT_0)
+        return false;
     CloseHandle(m_thread);
     m_thread = nullptr;
     m_state = ThreadIdle;
-    return ended;
+    return true;
 }
 
 // ---- the network thread ------------------------------------------------------------------------------------

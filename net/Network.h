@@ -55,7 +55,7 @@ public:
     // Makes the module as the host of a game or as a machine that joins one; no thread runs yet.
     explicit Network(bool host);
 
-    // Stops a running thread, then closes the socket and Winsock.
+    // Stops a running thread, waiting for as long as it takes, then closes the socket and Winsock.
     ~Network() override;
 
     // Returns the module, constructing it as a non-host on first use; null when that allocation fails.
@@ -70,7 +70,8 @@ public:
     // Starts the network thread in start-up mode unless one runs; false when it cannot be made.
     bool StartThread();
 
-    // Switches the thread to the disconnect mode and waits up to kStopTimeoutMs for it to end; false on timeout.
+    // Switches the thread to the disconnect mode and waits up to kStopTimeoutMs for it to end; false on timeout,
+    // when the thread goes on and keeps its handle.
     bool StopThread();
 
     // True once the running thread has done its start-up.
