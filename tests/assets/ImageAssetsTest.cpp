@@ -56,11 +56,13 @@ TEST(ImageAssets, ArchiveImagesDecodeAtTheirSizes)
 
 TEST(ImageAssets, OverlaysAreClearWhereTheSceneShowsThrough)
 {
-    // The heads-up image covers the whole 3-D view: only its two bands may be dark.
+    // The heads-up image covers the whole 3-D view: only its two bands may be dark, the lower one down to the
+    // bottom so that it lies under the command buttons at both window sizes.
     const Decoded hud = Decode(built::Entry("hudblack1280x1024.png"));
     ASSERT_TRUE(hud.rgba);
     const struct { int x, y; int alpha; } hudPoints[] = { { 10, 10, 150 }, { 1270, 50, 150 }, { 400, 700, 150 },
-                                                          { 640, 300, 0 }, { 900, 700, 0 }, { 100, 900, 0 } };
+                                                          { 100, 1000, 150 }, { 640, 300, 0 },
+                                                          { 900, 700, 0 },    { 1000, 900, 0 } };
     for (const auto& p : hudPoints)
         EXPECT_EQ(hud.Alpha(p.x, p.y), p.alpha) << p.x << "," << p.y;
 

@@ -107,7 +107,9 @@ Image ScreenPainter::HudBands() const
 {
     Image image(1280, 1024);
     image.FillRect(0, 0, 1280, 58, Rgb(0x000000).WithAlpha(kHudAlpha));
-    image.FillRect(0, 648, 820, 768, Rgb(0x000000).WithAlpha(kHudAlpha));
+    // One image serves both window sizes from (0, 0): the band under the command buttons starts where they
+    // stand at 1024 x 768 and runs to the bottom, where they stand at 1280 x 1024.
+    image.FillRect(0, 648, 820, 1024, Rgb(0x000000).WithAlpha(kHudAlpha));
     return image;
 }
 
