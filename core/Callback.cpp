@@ -65,7 +65,7 @@ HRESULT CALLBACK OnResetDevice(IDirect3DDevice9* device, const D3DSURFACE_DESC* 
     if (g_gameLoaded)
         UIState::Instance()->hud.SetLocation(10, 10);
     else if (g_app)
-        UIState::Instance()->hud.SetLocation(int(backBuffer->Width >> 1) - 63, int(backBuffer->Height >> 1) - 11);
+        UIState::Instance()->CentreMenuDialog(backBuffer->Width, backBuffer->Height);
     SetupDevice(device);
     if (g_app)
         g_app->OnResetDevice();

@@ -195,6 +195,14 @@ void UIState::AddScreenControls()
     }
 }
 
+void UIState::CentreMenuDialog(u32 width, u32 height)
+{
+    if (GetCurrentScreenId() == kLobbyScreen)
+        hud.SetLocation(int(width / 2) - kLobbyHalfWidth, int(height / 2) - kLobbyHalfHeight);
+    else
+        hud.SetLocation(int(width / 2) - kMenuHalfWidth, int(height / 2) - kMenuHalfHeight);
+}
+
 void UIState::EnterLobby()
 {
     hud.SetLocation(int(m_backBufferWidth / 2) - kLobbyHalfWidth, int(m_backBufferHeight / 2) - kLobbyHalfHeight);

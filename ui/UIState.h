@@ -127,6 +127,10 @@ public:
     // lays out the game screen that is shown.
     void OnLostDevice();
     void OnResetDevice();
+
+    // Centres the dialog of a menu screen on a back buffer of that size: the lobby by its own width, every
+    // other menu screen by the menu buttons'.
+    void CentreMenuDialog(u32 width, u32 height);
     // Takes the back-buffer size from the framework's description of it.
     void ReadBackBufferSize();
 

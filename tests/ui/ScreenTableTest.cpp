@@ -1,5 +1,6 @@
 #include <set>
 
+#include "core/Callback.h"
 #include "tests/ui/UiFixture.h"
 
 using ScreenTable = UiFixture;
@@ -85,4 +86,23 @@ TEST_F(ScreenTable, LobbyIsCentredWithoutLoadingTextsAndChat)
     EXPECT_FALSE(Visible(69, DXUT_CONTROL_LISTBOX));
     EXPECT_FALSE(Visible(70, DXUT_CONTROL_EDITBOX));
     EXPECT_TRUE(Visible(27, DXUT_CONTROL_BUTTON));
+}
+
+TEST_F(ScreenTable, AResetCentresTheTitleMenuAndTheLobbyEachByItsOwnWidth)
+{
+    struct Case { bool lobby; int x, y; } cases[] = { { false, 640 - 63, 512 - 11 }, { true, 640 - 250, 512 - 11 } };
+    D3DSURFACE_DESC backBuffer = {};
+    backBuffer.Width = 1280;
+    backBuffer.Height = 1024;
+    g_app = App::Instance();
+    for (const Case& c : cases) {
+        Key(VK_SPACE);
+        Key(VK_SPACE);
+        if (c.lobby)
+            ui->EnterLobby();
+        OnResetDevice(DXUTGetD3DDevice(), &backBuffer);
+        EXPECT_EQ(ui->hud.m_x, c.x) << (c.lobby ? "lobby" : "title");
+        EXPECT_EQ(ui->hud.m_y, c.y) << (c.lobby ? "lobby" : "title");
+    }
+    g_app = nullptr;
 }
