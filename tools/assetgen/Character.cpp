@@ -34,6 +34,11 @@ const int kHairRings = 2;
 const int kDiamondRings = 2, kDiamondSegments = 4;   // an eight-sided diamond: the eyes and fists
 // A square limb as wide as a round one of the radius looks, a little less than its diameter.
 const float kLimbBoxHalf = 0.9f;
+// A forearm or shin against the limb above it: a shade wider, so that the upper limb's shell ends inside it
+// rather than as a black band at the elbow or knee.
+const float kLowerLimbWidening = 1.12f;
+// The torso's joint above the hips, and the bottom of the trousers and the waist in the torso's space.
+const float kTorsoRise = 0.06f, kSeat = -0.18f, kWaist = 0.02f;
 const char* const kLimbs[] = { "Root", "Hips", "Torso", "Head", "ArmL_U", "ArmL_L", "ArmR_U", "ArmR_L",
                                "LegL_U", "LegL_L", "LegR_U", "LegR_L" };
 
@@ -90,7 +95,7 @@ MeshBuilder LimbMesh(float length, float radius, int colour, float endRadius)
 MeshBuilder ShinMesh(const BodyPlan& plan)
 {
     float half = plan.legLength / 2, r = plan.limbRadius;
-    MeshBuilder shin = LimbMesh(half, r, kTrousers, 0);
+    MeshBuilder shin = LimbMesh(half, r * kLowerLimbWidening, kTrousers, 0);
     // The shoe points forward, along -z.
     shin.AddBox({ -r * 1.2f, -half - kFootHeight, -r * 2.6f }, { r * 1.2f, -half + 0.0f, r * 1.1f }, kShoes);
     return shin;
@@ -100,9 +105,9 @@ MeshBuilder ShinMesh(const BodyPlan& plan)
 XFrame Arm(const BodyPlan& plan, const std::string& side, float x)
 {
     float half = plan.armLength / 2, r = plan.limbRadius * (plan.bully ? 1.25f : 0.85f);
-    XFrame upper = Part(plan, "Arm" + side + "_U", { x, plan.torsoLength - r, 0 }, LimbMesh(half, r * 1.05f, kShirt, 0));
+    XFrame upper = Part(plan, "Arm" + side + "_U", { x, plan.torsoLength - r, 0 }, LimbMesh(half, r, kShirt, 0));
     float fist = plan.bully ? r * 1.6f : r * 1.15f;
-    MeshBuilder forearm = LimbMesh(half, r, kSkin, fist);
+    MeshBuilder forearm = LimbMesh(half, r * kLowerLimbWidening, kSkin, fist);
     if (plan.ball && side == "R")
         forearm.AddEllipsoid({ 0, -half - fist * 0.6f, -fist * 1.2f }, { 0.11f, 0.11f, 0.11f }, kBallRings,
                              kBallSegments, kExtra);
@@ -113,7 +118,7 @@ XFrame Arm(const BodyPlan& plan, const std::string& side, float x)
 XFrame Leg(const BodyPlan& plan, const std::string& side, float x)
 {
     float half = plan.legLength / 2;
-    XFrame upper = Part(plan, "Leg" + side + "_U", { x, 0, 0 }, LimbMesh(half, plan.limbRadius * 1.1f, kTrousers, 0));
+    XFrame upper = Part(plan, "Leg" + side + "_U", { x, 0, 0 }, LimbMesh(half, plan.limbRadius, kTrousers, 0));
     upper.children.push_back(Part(plan, "Leg" + side + "_L", { 0, -half, 0 }, ShinMesh(plan)));
     return upper;
 }
@@ -147,17 +152,32 @@ void CollectRests(const XFrame& frame, std::map<std::string, Vec3>& rests)
         CollectRests(child, rests);
 }
 
+// The lowest model-unit y of the frame's meshes and its children's, each frame placed by its pose in locals.
+float LowestPoint(const XFrame& frame, const Mat4& parent, const std::map<std::string, Mat4>& locals)
+{
+    auto posed = locals.find(frame.name);
+    Mat4 combined = (posed != locals.end() ? posed->second : frame.transform).Then(parent);
+    float lowest = HUGE_VALF;
+    for (const Vec3& p : frame.mesh.positions)
+        lowest = std::fmin(lowest, combined.Point(p).y);
+    for (const XFrame& child : frame.children)
+        lowest = std::fmin(lowest, LowestPoint(child, combined, locals));
+    return lowest;
+}
+
 Character::LimbPose Walk(const BodyPlan& plan, const std::string& limb, float t)
 {
     float phase = 2 * float(M_PI) * t;
     float swing = std::sin(phase), stride = plan.bully ? 24.0f : 30.0f;
     if (limb == "Root")
-        return { Mat4::RotationZ(plan.bully ? 4 * swing : 0), { 0, (plan.bully ? 0.06f : 0.03f) * std::fabs(swing), 0 } };
+        return { Mat4::RotationZ(plan.bully ? 4 * swing : 0), {} };
     if (limb == "LegL_U" || limb == "LegR_U")
         return { Mat4::RotationX((limb == "LegL_U" ? 1 : -1) * stride * swing), {} };
     if (limb == "LegL_L" || limb == "LegR_L")
     {
-        float lift = limb == "LegL_L" ? std::sin(phase - 1.2f) : std::sin(phase + float(M_PI) - 1.2f);
+        // The knee bends while its leg swings forward, so that the foot clears the ground; a knee bent behind a
+        // straight leg would dip the toe below the sole of the foot that carries the weight.
+        float lift = limb == "LegL_L" ? swing : -swing;
         return { Mat4::RotationX(-25 * std::fmax(0.0f, lift)), {} };
     }
     if (limb == "ArmL_U" || limb == "ArmR_U")
@@ -206,15 +226,12 @@ Character::LimbPose Hit(const BodyPlan&, const std::string& limb, float t)
     return { {}, {} };
 }
 
-Character::LimbPose Death(const BodyPlan& plan, const std::string& limb, float t)
+Character::LimbPose Death(const BodyPlan&, const std::string& limb, float t)
 {
-    // Tip over backwards about the hips and come to rest lying on the back.
+    // Tip over backwards and come to rest lying on the back; the grounding of every key lowers the body.
     float fall = Track({ { 0, 0 }, { 0.15f, 0.05f }, { 0.7f, 1 }, { 1, 1 } }, t);
     if (limb == "Root")
-    {
-        float lying = plan.torsoDepth * 0.5f + 0.02f - HipHeight(plan);
-        return { Mat4::RotationX(90 * fall), { 0, lying * fall, 0 } };
-    }
+        return { Mat4::RotationX(90 * fall), {} };
     if (limb == "ArmL_U" || limb == "ArmR_U")
         return { Mat4::RotationZ((limb == "ArmL_U" ? 1 : -1) * 70 * fall), {} };
     if (limb == "LegL_U" || limb == "LegR_U")
@@ -230,8 +247,6 @@ Character::LimbPose Idle(const BodyPlan&, const std::string& limb, float t)
     float breath = std::sin(2 * float(M_PI) * t);
     if (limb == "Torso")
         return { Mat4::RotationX(2 * breath), {} };
-    if (limb == "Root")
-        return { {}, { 0, 0.01f * breath, 0 } };
     if (limb == "ArmL_U")
         return { Mat4::RotationX(35).Then(Mat4::RotationZ(-8)), {} };
     if (limb == "ArmR_U")
@@ -247,22 +262,17 @@ Character::LimbPose Idle(const BodyPlan&, const std::string& limb, float t)
 XFrame Character::Skeleton(const BodyPlan& plan)
 {
     XFrame root = Part(plan, "Root", { 0, HipHeight(plan) - plan.originHeight, 0 }, {});
-    MeshBuilder pelvis;
-    pelvis.AddBox({ -plan.hipHalf - plan.limbRadius, -0.12f, -plan.torsoDepth * 0.5f },
-                  { plan.hipHalf + plan.limbRadius, 0.08f, plan.torsoDepth * 0.5f }, kTrousers);
-    XFrame hips = Part(plan, "Hips", { 0, 0, 0 }, pelvis);
+    XFrame hips = Part(plan, "Hips", { 0, 0, 0 }, {});
 
-    MeshBuilder chest;
-    float w = plan.shoulderHalf;
-    chest.AddBox({ -w * 0.85f, 0, -plan.torsoDepth * 0.5f }, { w * 0.85f, plan.torsoLength * 0.55f, plan.torsoDepth * 0.5f }, kShirt);
-    chest.AddBox({ -w, plan.torsoLength * 0.5f, -plan.torsoDepth * 0.55f }, { w, plan.torsoLength, plan.torsoDepth * 0.55f }, kShirt);
+    // The trunk is one solid from the seat of the trousers to the shoulders, painted in two colours: parts stacked
+    // on one another each bring a shell of their own, which shows as a black band where they meet.
+    MeshBuilder trunk;
+    float w = plan.shoulderHalf, d = plan.torsoDepth * 0.55f;
+    const std::vector<float> cuts[3] = { { -w, w }, { kSeat, kWaist, plan.torsoLength }, { -d, d } };
+    trunk.AddCutBox(cuts, [](const Vec3& centre) { return centre.y < kWaist ? kTrousers : kShirt; });
     if (plan.backpack)
-    {
-        float d = plan.torsoDepth * 0.5f;
-        chest.AddBox({ -w * 0.8f, plan.torsoLength * 0.15f, d }, { w * 0.8f, plan.torsoLength * 0.95f, d + 0.2f }, kExtra);
-        chest.AddBox({ -w * 0.6f, plan.torsoLength * 0.2f, d + 0.2f }, { w * 0.6f, plan.torsoLength * 0.5f, d + 0.27f }, kExtra);
-    }
-    XFrame torso = Part(plan, "Torso", { 0, 0.06f, 0 }, chest);
+        trunk.AddBox({ -w * 0.8f, plan.torsoLength * 0.15f, d - 0.02f }, { w * 0.8f, plan.torsoLength * 0.95f, d + 0.2f }, kExtra);
+    XFrame torso = Part(plan, "Torso", { 0, kTorsoRise, 0 }, trunk);
     torso.children.push_back(Part(plan, "Head", { 0, plan.torsoLength, 0 }, HeadMesh(plan)));
     torso.children.push_back(Arm(plan, "L", w + plan.limbRadius));
     torso.children.push_back(Arm(plan, "R", -w - plan.limbRadius));
@@ -281,17 +291,22 @@ XAnimationSet Character::Sample(const std::string& name, const BodyPlan& plan, c
     XAnimationSet set;
     set.name = name;
     for (const char* limb : kLimbs)
+        set.animations.push_back({ limb, {} });
+    for (int k = 0; k <= keys; ++k)
     {
-        XAnimation animation;
-        animation.frame = limb;
-        for (int k = 0; k <= keys; ++k)
+        float t = float(k) / keys;
+        std::map<std::string, Mat4> locals;
+        for (const char* limb : kLimbs)
         {
-            float t = float(k) / keys;
             LimbPose limbPose = pose(limb, t);
-            Vec3 place = rests[limb] + limbPose.shift * (1 / plan.scale);
-            animation.keys.push_back({ u32(std::lround(t * period * kTicksPerSecond)), limbPose.turn.Then(Mat4::Translation(place)) });
+            locals[limb] = limbPose.turn.Then(Mat4::Translation(rests[limb] + limbPose.shift * (1 / plan.scale)));
         }
-        set.animations.push_back(animation);
+        // Whatever the limbs do, the body is raised or lowered until its lowest point rests on the ground.
+        float above = LowestPoint(skeleton, Mat4(), locals) * plan.scale + plan.originHeight;
+        locals["Root"] = locals["Root"].Then(Mat4::Translation({ 0, -above / plan.scale, 0 }));
+        u32 tick = u32(std::lround(t * period * kTicksPerSecond));
+        for (XAnimation& animation : set.animations)
+            animation.keys.push_back({ tick, locals[animation.frame] });
     }
     return set;
 }
