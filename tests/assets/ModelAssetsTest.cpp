@@ -130,6 +130,40 @@ TEST(ModelAssets, ModelsStandOnTheGround)
     }
 }
 
+// The lowest point of the model with every frame a set animates placed by its key'th key; frames come after
+// their parents.
+float PosedLowest(const xtext::Model& model, const xtext::AnimationSet& set, size_t key)
+{
+    std::vector<xtext::Matrix> combined(model.frames.size());
+    float lowest = 1e9f;
+    for (size_t i = 0; i < model.frames.size(); ++i) {
+        const xtext::Frame& frame = model.frames[i];
+        const auto keys = set.keys.find(frame.name);
+        const xtext::Matrix local = keys != set.keys.end() ? keys->second.at(key).second : frame.local;
+        combined[i] = frame.parent < 0 ? local : local.Then(combined[size_t(frame.parent)]);
+        for (const xtext::Vec& p : frame.mesh.positions)
+            lowest = std::min(lowest, combined[i].Apply(p).y);
+    }
+    return lowest;
+}
+
+// Whatever a character does, nothing of it goes into the ground, and it never hangs above it: a foot, or the
+// back it lies on, touches the ground in every key.
+TEST(ModelAssets, CharactersRestOnTheGroundInEveryKey)
+{
+    for (const ModelCase& model : Cases()) {
+        if (!model.animated)
+            continue;
+        const xtext::Model parsed = xtext::ReadModel(built::Entry(model.file));
+        const float tolerance = std::fabs(model.lowest) * 0.001f + 0.001f;
+        for (const xtext::AnimationSet& set : parsed.sets) {
+            ASSERT_FALSE(set.keys.empty()) << model.file << " " << set.name;
+            for (size_t key = 0; key < set.keys.begin()->second.size(); ++key)
+                EXPECT_NEAR(PosedLowest(parsed, set, key), model.lowest, tolerance) << model.file << " " << set.name << " key " << key;
+        }
+    }
+}
+
 TEST(ModelAssets, CharactersCarryWalkAttackHitAndLastSets)
 {
     for (const ModelCase& model : Cases()) {
