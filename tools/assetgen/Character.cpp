@@ -235,7 +235,11 @@ Character::LimbPose Death(const BodyPlan&, const std::string& limb, float t)
     if (limb == "ArmL_U" || limb == "ArmR_U")
         return { Mat4::RotationZ((limb == "ArmL_U" ? 1 : -1) * 70 * fall), {} };
     if (limb == "LegL_U" || limb == "LegR_U")
-        return { Mat4::RotationZ((limb == "LegL_U" ? 1 : -1) * 12 * fall), {} };
+    {
+        // The legs part and the feet roll outwards, as they fall lying down, rather than stand up toes skywards.
+        float outwards = limb == "LegL_U" ? 1 : -1;
+        return { Mat4::RotationY(-outwards * 60 * fall).Then(Mat4::RotationZ(outwards * 12 * fall)), {} };
+    }
     if (limb == "Head")
         return { Mat4::RotationX(-20 * fall), {} };
     return { {}, {} };
