@@ -79,15 +79,7 @@ struct BusyScene
         if (!fs::exists(folder / "Assets"))
             fs::create_directory_symlink(RunFolder() / "Assets", folder / "Assets");
         fs::current_path(folder);
-        window = CreateDeviceWindow("scene bench", kWindowWidth, kWindowHeight, 0);
-        d3d = window ? Direct3DCreate9(D3D_SDK_VERSION) : nullptr;
-        D3DPRESENT_PARAMETERS present = {};
-        present.Windowed = TRUE;
-        present.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        present.EnableAutoDepthStencil = TRUE;
-        present.AutoDepthStencilFormat = D3DFMT_D24S8;
-        if (!d3d || FAILED(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, reinterpret_cast<HWND>(window),
-                                             D3DCREATE_HARDWARE_VERTEXPROCESSING, &present, &device)))
+        if (!CreateWindowedDevice("scene bench", kWindowWidth, kWindowHeight, &window, &d3d, &device))
             return;
         const std::string archive = (RunFolder() / "vnh.dll").string();
         if (!ResourceArchive::Instance()->Open(archive.c_str()))
@@ -166,12 +158,7 @@ struct BusyScene
             delete Graphics::Instance();
         if (World::Exists())
             delete World::Instance();
-        if (device)
-            device->Release();
-        if (d3d)
-            d3d->Release();
-        if (window)
-            SDL_DestroyWindow(window);
+        ReleaseWindowedDevice(&window, &d3d, &device);
         std::filesystem::remove_all(folder);
     }
 };

@@ -1,5 +1,7 @@
 #include "d3d9/D3D9Window.h"
 
+#include "d3d9/d3d9.h"
+
 #include <cstdio>
 
 namespace {
@@ -37,4 +39,33 @@ SDL_Window* CreateDeviceWindow(const char* title, int width, int height, Uint32 
     if (!window)
         std::fprintf(stderr, "CreateDeviceWindow: %s\n", SDL_GetError());
     return window;
+}
+
+bool CreateWindowedDevice(const char* title, int width, int height, SDL_Window** window, IDirect3D9** d3d,
+                          IDirect3DDevice9** device)
+{
+    *window = CreateDeviceWindow(title, width, height, 0);
+    *d3d = *window ? Direct3DCreate9(D3D_SDK_VERSION) : nullptr;
+    if (!*d3d)
+        return false;
+    D3DPRESENT_PARAMETERS present = {};
+    present.Windowed = TRUE;
+    present.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    present.EnableAutoDepthStencil = TRUE;
+    present.AutoDepthStencilFormat = D3DFMT_D24S8;
+    return (*d3d)->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, reinterpret_cast<HWND>(*window),
+                                D3DCREATE_HARDWARE_VERTEXPROCESSING, &present, device) == D3D_OK;
+}
+
+void ReleaseWindowedDevice(SDL_Window** window, IDirect3D9** d3d, IDirect3DDevice9** device)
+{
+    if (*device)
+        (*device)->Release();
+    if (*d3d)
+        (*d3d)->Release();
+    if (*window)
+        SDL_DestroyWindow(*window);
+    *device = nullptr;
+    *d3d = nullptr;
+    *window = nullptr;
 }

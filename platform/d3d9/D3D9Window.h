@@ -4,7 +4,19 @@
 
 #include <SDL2/SDL.h>
 
+class IDirect3D9;
+class IDirect3DDevice9;
+
 // Creates a shown OpenGL window of the given client size with an RGBA8, depth 24, stencil 8, double-buffered
 // GL 2.1 compatibility framebuffer (every attribute requested, so x11 and offscreen drivers agree); extraFlags
 // are added to SDL_WINDOW_OPENGL. Initialises SDL's video subsystem when needed. Returns null on failure.
 SDL_Window* CreateDeviceWindow(const char* title, int width, int height, Uint32 extraFlags);
+
+// Shows a window of the client size and makes a windowed HAL device with a D24S8 depth-stencil buffer on it, for
+// programs that draw without the framework (tests, benchmarks, tools). False when a part cannot be made; what
+// was made stays in place for ReleaseWindowedDevice.
+bool CreateWindowedDevice(const char* title, int width, int height, SDL_Window** window, IDirect3D9** d3d,
+                          IDirect3DDevice9** device);
+
+// Releases what CreateWindowedDevice made, closes the window and leaves all three null.
+void ReleaseWindowedDevice(SDL_Window** window, IDirect3D9** d3d, IDirect3DDevice9** device);

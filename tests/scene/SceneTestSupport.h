@@ -80,32 +80,16 @@ inline std::string WriteTestFile(const std::string& name, const std::string& byt
 inline void OpenSuiteDevice(const char* title, UINT width, UINT height, SDL_Window*& window, IDirect3D9*& d3d,
                             IDirect3DDevice9*& device)
 {
-    window = CreateDeviceWindow(title, int(width), int(height), 0);
+    const bool made = CreateWindowedDevice(title, int(width), int(height), &window, &d3d, &device);
     ASSERT_NE(window, nullptr) << SDL_GetError();
-    d3d = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(d3d, nullptr);
-    D3DPRESENT_PARAMETERS present = {};
-    present.Windowed = TRUE;
-    present.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    present.EnableAutoDepthStencil = TRUE;
-    present.AutoDepthStencilFormat = D3DFMT_D24S8;
-    ASSERT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, reinterpret_cast<HWND>(window),
-                                D3DCREATE_HARDWARE_VERTEXPROCESSING, &present, &device),
-              D3D_OK);
+    ASSERT_TRUE(made);
 }
 
 // Releases what OpenSuiteDevice made, closes the window and leaves all three null.
 inline void CloseSuiteDevice(SDL_Window*& window, IDirect3D9*& d3d, IDirect3DDevice9*& device)
 {
-    if (device)
-        device->Release();
-    if (d3d)
-        d3d->Release();
-    if (window)
-        SDL_DestroyWindow(window);
-    device = nullptr;
-    d3d = nullptr;
-    window = nullptr;
+    ReleaseWindowedDevice(&window, &d3d, &device);
 }
 
 // A shown window of kSize × kSize pixels with a device on it, shared by the tests of a suite.

@@ -134,12 +134,7 @@ ContactSheet::~ContactSheet()
         delete Physics::Instance();
     if (ResourceArchive::Exists())
         delete ResourceArchive::Instance();
-    if (m_device)
-        m_device->Release();
-    if (m_d3d)
-        m_d3d->Release();
-    if (m_window)
-        SDL_DestroyWindow(m_window);
+    ReleaseWindowedDevice(&m_window, &m_d3d, &m_device);
     if (!m_previousFolder.empty())
         fs::current_path(m_previousFolder);
     if (!m_workFolder.empty())
@@ -162,15 +157,7 @@ bool ContactSheet::Open(std::string* error)
     fs::current_path(m_workFolder);
 
     BuildProjection();
-    m_window = CreateDeviceWindow("Vornhollow contact sheet", kFrameWidth, kFrameHeight, 0);
-    m_d3d = m_window ? Direct3DCreate9(D3D_SDK_VERSION) : nullptr;
-    D3DPRESENT_PARAMETERS present = {};
-    present.Windowed = TRUE;
-    present.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    present.EnableAutoDepthStencil = TRUE;
-    present.AutoDepthStencilFormat = D3DFMT_D24S8;
-    if (!m_d3d || m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, reinterpret_cast<HWND>(m_window),
-                                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &present, &m_device) != D3D_OK) {
+    if (!CreateWindowedDevice("Vornhollow contact sheet", kFrameWidth, kFrameHeight, &m_window, &m_d3d, &m_device)) {
         *error = std::string("no window or device: ") + SDL_GetError();
         return false;
     }

@@ -43,15 +43,7 @@ void DeviceFixture::SetUpTestSuite()
 
 void DeviceFixture::TearDownTestSuite()
 {
-    if (s_device)
-        s_device->Release();
-    if (s_d3d)
-        s_d3d->Release();
-    if (s_window)
-        SDL_DestroyWindow(s_window);
-    s_device = nullptr;
-    s_d3d = nullptr;
-    s_window = nullptr;
+    ReleaseWindowedDevice(&s_window, &s_d3d, &s_device);
 }
 
 void DeviceFixture::SetUp()
