@@ -48,7 +48,8 @@ bool IsKeyMessage(UINT message)
 }
 
 // The framework's own answers to what the program left alone. WM_SIZE needs none: the window cannot be
-// resized by hand, and every size change of the framework's own resets the device where it is made.
+// resized by hand, and every size change of the framework's own resets the device where it is made. Escape
+// is left to the program: players press it to close a list or drop a tool, and a game must not end on it.
 LRESULT DefaultHandling(HWND window, UINT message, WPARAM wParam)
 {
     DXUTState& state = GetDXUTState();
@@ -57,10 +58,6 @@ LRESULT DefaultHandling(HWND window, UINT message, WPARAM wParam)
         if (wParam == VK_RETURN && state.handleDefaultHotkeys)
             DXUTToggleFullScreen();
         else if (wParam == VK_F4)
-            SendMessageW(window, WM_CLOSE, 0, 0);
-        return 0;
-    case WM_KEYDOWN:
-        if (wParam == VK_ESCAPE && state.handleDefaultHotkeys)
             SendMessageW(window, WM_CLOSE, 0, 0);
         return 0;
     case WM_CLOSE:
