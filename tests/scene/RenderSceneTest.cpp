@@ -210,11 +210,24 @@ protected:
         fs::create_symlink(fs::path(VNH_RUN_DIR) / "Assets" / "xmap128.tga", "Assets/xmap128.tga");
         std::ofstream("Assets/Effects/toon.fx") << "#version 120\nvoid Main() { this is not glsl }\n";
         std::ofstream("Assets/Effects/newOutline.fx") << "#version 120\nuniform mat4 WorldViewProjMatrix;\n";
+        testing::internal::CaptureStderr();   // the traces, which the renderer's start writes
     }
 };
 
+TEST_F(ShaderFailureTest, EachShaderThatFailsIsTracedFromTheProjectFolderAndLogged)
+{
+    const std::string traces = testing::internal::GetCapturedStderr();
+    EXPECT_NE(traces.find("scene/Graphics.cpp("), std::string::npos) << traces;
+    EXPECT_EQ(traces.find(VNH_SOURCE_DIR), std::string::npos) << "no path of the building machine: " << traces;
+    const std::string log = ReadText("LOG.html");
+    for (const char* shader : { "Assets\\Effects\\toon.fx", "Assets\\Effects\\newOutline.fx" })
+        EXPECT_NE(log.find(shader), std::string::npos) << shader << " in " << log;
+    EXPECT_NE(log.find("could not be made"), std::string::npos) << log;
+}
+
 TEST_F(ShaderFailureTest, ObjectsAreDrawnByTheFixedPipelineWithoutOutlines)
 {
+    testing::internal::GetCapturedStderr();
     EXPECT_FALSE(graphics->HasToonShader());
     EXPECT_FALSE(graphics->HasOutlineShader());
     u32 column = 0, row = 0;
