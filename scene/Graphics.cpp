@@ -18,6 +18,7 @@
 #include "scene/Mesh3D.h"
 #include "scene/ModelList.h"
 #include "scene/Object3D.h"
+#include "scene/ParticleBufferPool.h"
 #include "scene/RenderState.h"
 #include "scene/Sparkle.h"
 #include "win32/WinDebug.h"
@@ -62,6 +63,7 @@ Graphics::~Graphics()
         delete model;
     m_models.clear();
     DeleteEmitters();
+    ParticleBufferPool::ReleaseAll();
     if (m_terrain)
         delete m_terrain;
     if (RenderState::Exists())
@@ -463,6 +465,7 @@ void Graphics::RenderEffects()
 void Graphics::OnLostDevice()
 {
     DeleteEmitters();
+    ParticleBufferPool::ReleaseAll();
 }
 
 void Graphics::DeleteEmitters()
