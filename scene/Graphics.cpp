@@ -19,6 +19,7 @@
 #include "scene/Mesh3D.h"
 #include "scene/ModelList.h"
 #include "scene/Object3D.h"
+#include "scene/ParticleBufferPool.h"
 #include "scene/RenderState.h"
 #include "scene/Sparkle.h"
 #include "win32/WinDebug.h"
@@ -63,6 +64,7 @@ Graphics::~Graphics()
         delete model;
     m_models.clear();
     DeleteEmitters();
+    ParticleBufferPool::ReleaseAll();
     if (m_terrain)
         delete m_terrain;
     if (RenderState::Exists())
@@ -480,6 +482,7 @@ void Graphics::RenderEffects()
 void Graphics::OnLostDevice()
 {
     DeleteEmitters();
+    ParticleBufferPool::ReleaseAll();
 }
 
 void Graphics::DeleteEmitters()

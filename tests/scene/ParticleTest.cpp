@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "core/EventHandler.h"
 #include "core/EventManager.h"
@@ -13,6 +15,7 @@
 #include "scene/DustCloud.h"
 #include "scene/Fireworks.h"
 #include "scene/Graphics.h"
+#include "scene/ParticleBufferPool.h"
 #include "scene/ParticleRandom.h"
 #include "scene/Sparkle.h"
 #include "tests/scene/SceneTestSupport.h"
@@ -325,6 +328,33 @@ TEST_F(ParticleTest, DeviceLossDropsTheBufferAndResetMakesItAgain)
     ASSERT_TRUE(grid.OnResetDevice());
     EXPECT_EQ(grid.GetWriteOffset(), 0u);
     EXPECT_EQ(DrawnPixels(grid), 100);
+}
+
+// An emitter that ends hands its buffer to the next one: a game's thousands of dust clouds reuse a few buffers.
+TEST_F(ParticleTest, EmittersTakeTheirBuffersFromASharedPool)
+{
+    ParticleBufferPool::ReleaseAll();
+    {
+        PixelGrid first(100, kSize);
+        ASSERT_TRUE(first.Init(device, "missing.png"));
+        EXPECT_EQ(ParticleBufferPool::FreeCount(), 0u);
+    }
+    EXPECT_EQ(ParticleBufferPool::FreeCount(), 1u);
+    {
+        PixelGrid next(100, kSize);
+        ASSERT_TRUE(next.Init(device, "missing.png"));
+        EXPECT_EQ(ParticleBufferPool::FreeCount(), 0u);
+        EXPECT_EQ(DrawnPixels(next), 100) << "a reused buffer draws the new emitter's points";
+    }
+    std::vector<std::unique_ptr<PixelGrid>> burst;
+    for (size_t i = 0; i < ParticleBufferPool::kMaxFree + 3; ++i) {
+        burst.push_back(std::make_unique<PixelGrid>(1, kSize));
+        ASSERT_TRUE(burst.back()->Init(device, "missing.png"));
+    }
+    burst.clear();
+    EXPECT_EQ(ParticleBufferPool::FreeCount(), ParticleBufferPool::kMaxFree);
+    ParticleBufferPool::ReleaseAll();
+    EXPECT_EQ(ParticleBufferPool::FreeCount(), 0u);
 }
 
 TEST_F(ParticleTest, ASparkleBurstShowsOnTheScreen)
