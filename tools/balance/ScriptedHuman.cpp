@@ -66,7 +66,7 @@ const std::vector<ScriptedHuman::Plan>& ScriptedHuman::Plans()
         { "passive", 0, 0.0f, 0.0f, false },
         { "towers only", 0, 1.0f, 0.0f, false },
         { "troops only", 0, 0.0f, 0.0f, true },
-        { "balanced", 6, 0.25f, 0.05f, true },
+        { "balanced", 4, 0.10f, 0.02f, true },
     };
     return kPlans;
 }
