@@ -20,7 +20,7 @@ export LSAN_OPTIONS := suppressions=$(CURDIR)/tools/lsan.supp print_suppressions
 export TSAN_OPTIONS := suppressions=$(CURDIR)/tools/tsan.supp second_deadlock_stack=1
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build play test contact-sheet fuzz bench clean
+.PHONY: all deps build play test contact-sheet fuzz bench balance clean
 
 all: build
 
@@ -39,6 +39,9 @@ test: build
 
 contact-sheet: build
 	@tools/with-display.sh $(BUILD)/tools/contactsheet/vnh_contactsheet $(BUILD)/run $(BUILD)/contact-sheet
+
+balance: build
+	cd $(BUILD)/run && ../tools/balance/vnh_balance
 
 # The scene and busy-game benchmarks draw: every benchmark runs on the display, or under a virtual one.
 bench: build

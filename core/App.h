@@ -71,6 +71,7 @@ private:
     void AddHudTexts();
     void AddPlayer(Player* player);
     void CreatePlayers();
+    void AddHumanPlayers();
     void StartScene();
     void DeletePlayers();
     void DeleteGameModules();

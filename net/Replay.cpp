@@ -32,6 +32,26 @@ void Replay::RecordEvent(const Event* e, u32 turn)
         m_records.push_back(record);
 }
 
+void Replay::RecordSetup(const EventType& name, u32 value)
+{
+    if (!m_recording)
+        return;
+    auto firstCommand = m_records.begin();
+    while (firstCommand != m_records.end() && ReplayRecord::IsSetupId(firstCommand->eventId))
+        ++firstCommand;
+    m_records.insert(firstCommand, ReplayRecord::Setup(name, value));
+}
+
+bool Replay::GetSetup(const EventType& name, u32& value) const
+{
+    for (const ReplayRecord& record : m_setup)
+        if (record.eventId == name.Value()) {
+            value = record.fields[0];
+            return true;
+        }
+    return false;
+}
+
 bool Replay::Playback(u32 currentTurn)
 {
     if (!m_playingBack)
@@ -75,6 +95,7 @@ void Replay::Load(const char* name)
 {
     m_recording = false;
     m_records.clear();
+    m_setup.clear();
     m_finalTurn = 0;
     FILE* file = OpenGameFile(name, "r");
     if (!file) {
@@ -112,7 +133,7 @@ u32 Replay::ParseFile(const std::string& text)
             continue;
         ReplayRecord record;
         if (complete && ReplayRecord::Parse(line, record))
-            m_records.push_back(record);
+            (ReplayRecord::IsSetupId(record.eventId) ? m_setup : m_records).push_back(record);
         else
             ++refused;
     }

@@ -33,6 +33,13 @@ public:
     // While recording, appends a record of the command e for the turn; other events and null are not recorded.
     void RecordEvent(const Event* e, u32 turn);
 
+    // While recording, keeps a turn-0 record that describes the game (Events::AISeed, Events::PlayerCount);
+    // these go ahead of the commands, in the order given.
+    void RecordSetup(const EventType& name, u32 value);
+
+    // The value of the loaded recording's setup record of that name; false when it has none.
+    bool GetSetup(const EventType& name, u32& value) const;
+
     // While playing back, schedules every record due within the turn manager's window; false once the current
     // turn has reached the recording's final turn. True when not playing back.
     bool Playback(u32 currentTurn);
@@ -52,6 +59,7 @@ private:
 
     TurnManager& m_turns;
     std::deque<ReplayRecord> m_records;
+    std::deque<ReplayRecord> m_setup; // a loaded recording's setup records, kept for the whole playback
     std::string m_fileName;
     u32 m_finalTurn = 0;
     bool m_recording = false;

@@ -1,6 +1,7 @@
 // Whole network games on loopback: a host and two or three clients, each machine a process of the game with a
 // scripted player at its interface. Every machine must record the same commands, hold the same world after
 // every turn, and show what each player's commands built; also when datagrams are lost, doubled and late.
+// Played back on a machine alone, the recording must hold that world again after every turn.
 
 #include "tests/core/ScratchFolder.h"
 #include "tests/net/driver/NetGameRun.h"
@@ -122,6 +123,14 @@ TEST_P(NetGame, EveryMachinePlaysTheSameGame)
     for (size_t i = 0; i < game.Size(); ++i)
         ids.insert(game[i].playerId);
     EXPECT_EQ(ids.size(), game.Size()) << "every machine plays a player of its own";
+
+    const NetGameRun::Machine watcher = game.PlayBack(host.recording, kPlaySeconds);
+    EXPECT_EQ(watcher.exitCode, 0) << watcher.output;
+    EXPECT_EQ(watcher.state, host.state) << "the players of the recorded game, and no computer";
+    for (u32 turn = 2; turn <= kTurns; ++turn) {
+        ASSERT_EQ(watcher.digests.count(turn), 1u) << "turn " << turn << " played back";
+        ASSERT_EQ(watcher.digests.at(turn), host.digests.at(turn)) << "world after turn " << turn << " played back";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Loopback, NetGame,

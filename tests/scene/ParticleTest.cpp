@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/Callback.h"
 #include "core/EventHandler.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
@@ -19,6 +20,7 @@
 #include "scene/ParticleRandom.h"
 #include "scene/Sparkle.h"
 #include "tests/scene/SceneTestSupport.h"
+#include "win32/WinTime.h"
 
 namespace {
 
@@ -423,4 +425,25 @@ TEST(FireworksProcess, GoesOffMaximumPlusOneTimesAnnouncingTheCentre)
     EXPECT_EQ(listener.centres.size(), 6u);
     delete EventManager::Instance();
     delete Graphics::Instance();
+}
+
+// The effects' sequence starts from the millisecond clock of the start, so every run draws other dust.
+TEST(ParticleRandom, StartupSeedIsTheClock)
+{
+    const auto draws = [] {
+        std::vector<int> values;
+        for (int i = 0; i < 4; ++i)
+            values.push_back(ParticleRandom());
+        return values;
+    };
+    const DWORD before = timeGetTime();
+    SeedStartupRandom();
+    const std::vector<int> started = draws();
+    const DWORD after = timeGetTime();
+    bool fromTheClock = false;
+    for (DWORD clock = before; clock != after + 1 && !fromTheClock; ++clock) {
+        SeedParticleRandom(clock);
+        fromTheClock = draws() == started;
+    }
+    EXPECT_TRUE(fromTheClock);
 }

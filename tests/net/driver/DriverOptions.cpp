@@ -40,6 +40,8 @@ bool DriverOptions::Parse(int argc, char** argv, std::string& error)
             clients = u32(number);
         } else if (option == "--join")
             address = value;
+        else if (option == "--replay")
+            replayName = value;
         else if (option == "--turns" && numeric && number > 0)
             lastTurn = u32(number);
         else if (option == "--ports" && numeric && number > 0 && number < 65530)
@@ -60,8 +62,8 @@ bool DriverOptions::Parse(int argc, char** argv, std::string& error)
             return false;
         }
     }
-    if (host == !address.empty()) {
-        error = "give either --host or --join";
+    if (int(host) + int(!address.empty()) + int(!replayName.empty()) != 1) {
+        error = "give one of --host, --join and --replay";
         return false;
     }
     if (lastTurn == 0) {

@@ -2,7 +2,9 @@
 // The command line of the network-game driver: which side this machine plays, how long, what its player
 // does on which turn, and where the results go.
 //
-//   --host CLIENTS | --join ADDRESS      host a game for that many clients, or join the host at the address
+//   --host CLIENTS | --join ADDRESS      host a game for that many clients, or join the host at the address,
+//   | --replay NAME                      or play back the recording of that name in "Assets/Recorded Games"
+//                                        as a single-player game (digesting its turns as a machine does)
 //   --turns N                            play turns up to N, then leave
 //   --ports FIRST                        the block of five ports the network uses instead of 8001 to 8005
 //   --command TURN:troop:KIND            after turn TURN, send a troop of that kind (33, 37, 41)
@@ -33,6 +35,7 @@ struct DriverOptions
     bool host = false;
     u32 clients = 0;
     std::string address;
+    std::string replayName; // a recording to play back instead of a network game
     u32 lastTurn = 0;
     u16 firstPort = 0; // 0: the game's own ports
     std::vector<ScriptedCommand> commands;

@@ -1,7 +1,8 @@
 #pragma once
 // A network game of one host and its clients on loopback, each machine a process of the driver
 // (vnh_net_driver) in a folder of its own under the working folder: the run folder's archive and Assets
-// reached through links, its own "Recorded Games", its own host name. Gathers what each machine wrote.
+// reached through links, its own "Recorded Games", its own host name. Gathers what each machine wrote, and
+// plays a machine's recording back on one more machine of the same kind.
 
 #include "core/Types.h"
 
@@ -60,8 +61,21 @@ public:
             allPlayed = allPlayed && m_machines[i].exitCode == 0;
         }
         for (size_t i = 0; i < m_machines.size(); ++i)
-            Read(i);
+            Read(i, m_machines[i]);
         return allPlayed;
+    }
+
+    // Plays the recording back as a single-player game on a machine of its own, up to the game's last turn;
+    // waits up to the seconds given. The machine's digests are those of the playback.
+    Machine PlayBack(const std::string& recording, double seconds)
+    {
+        const size_t index = m_machines.size();
+        MakeFolder(Folder(index));
+        std::ofstream(Folder(index) / "Assets" / "Recorded Games" / kPlaybackName, std::ios::binary) << recording;
+        Machine watcher;
+        watcher.exitCode = Wait(Start(index, { "--replay", kPlaybackName }, {}), Now() + seconds);
+        Read(index, watcher);
+        return watcher;
     }
 
     // The recording without its last line, "FinalGameTurn: N", which says when that machine left.
@@ -85,18 +99,24 @@ private:
                 std::filesystem::create_symlink(entry.path(), folder / "Assets" / entry.path().filename());
     }
 
+    // A machine of the game: the host first, then the clients.
     pid_t Start(size_t i)
     {
-        const std::filesystem::path folder = Folder(i);
-        MakeFolder(folder);
-        std::vector<std::string> args = { VNH_BUILD_DIR "/tests/vnh_net_driver" };
+        MakeFolder(Folder(i));
         if (i == 0)
-            args.insert(args.end(), { "--host", std::to_string(m_machines.size() - 1) });
-        else
-            args.insert(args.end(), { "--join", "127.0.0.1" });
+            return Start(i, { "--host", std::to_string(m_machines.size() - 1) }, m_machines[i].commands);
+        return Start(i, { "--join", "127.0.0.1" }, m_machines[i].commands);
+    }
+
+    // The driver in machine i's folder, playing the side the arguments give with the scripted commands.
+    pid_t Start(size_t i, const std::vector<std::string>& side, const std::vector<std::string>& commands)
+    {
+        const std::filesystem::path folder = Folder(i);
+        std::vector<std::string> args = { VNH_BUILD_DIR "/tests/vnh_net_driver" };
+        args.insert(args.end(), side.begin(), side.end());
         args.insert(args.end(), { "--turns", std::to_string(m_turns), "--ports", std::to_string(m_firstPort),
                                   "--digest", "digest.txt", "--state", "state.txt", "--timing", "timing.txt" });
-        for (const std::string& command : m_machines[i].commands)
+        for (const std::string& command : commands)
             args.insert(args.end(), { "--command", command });
         const std::string hostName = "machine" + std::to_string(i);
         const pid_t pid = fork();
@@ -140,10 +160,9 @@ private:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    void Read(size_t i)
+    void Read(size_t i, Machine& m) const
     {
         const std::filesystem::path folder = Folder(i);
-        Machine& m = m_machines[i];
         std::ifstream digests(folder / "digest.txt");
         u32 turn = 0;
         for (std::string hash; digests >> turn >> hash;)
@@ -179,6 +198,7 @@ private:
 
     // How the driver names its player once the game has begun.
     static inline const std::string kPlayerReport = "driver: player ";
+    static inline const std::string kPlaybackName = "played.vnp";
 
     u32 m_turns;
     u16 m_firstPort;

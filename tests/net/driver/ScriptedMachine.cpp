@@ -120,11 +120,13 @@ void ScriptedMachine::StepInterface()
     case kLogos:
         PressKey(VK_SPACE);
         PressKey(VK_SPACE);
-        Click(kMultiplayer);
+        Click(m_options.replayName.empty() ? kMultiplayer : kSinglePlayer);
         m_phase = kStarting;
         break;
     case kStarting:
-        if (Network::Instance()->IsStarted())
+        if (!m_options.replayName.empty())
+            ChooseRecording();
+        else if (Network::Instance()->IsStarted())
             ChooseHostOrAddress();
         break;
     case kLobby:
@@ -158,6 +160,21 @@ void ScriptedMachine::ChooseHostOrAddress()
     }
     Click(kNetworkOk);
     m_phase = kLobby;
+}
+
+// "Playback", the recording in the list, "Ok": the game loads as a single-player game.
+void ScriptedMachine::ChooseRecording()
+{
+    Click(kPlaybackRadio, DXUT_CONTROL_RADIOBUTTON);
+    auto* list = static_cast<CDXUTComboBox*>(UI()->GetControl(kRecordingList, DXUT_CONTROL_COMBOBOX));
+    const std::string& name = m_options.replayName;
+    if (!list || FAILED(list->SetSelectedByText(std::wstring(name.begin(), name.end()).c_str()))) {
+        std::fprintf(stderr, "driver: no recording %s in the list\n", name.c_str());
+        Quit(kNoFiles);
+        return;
+    }
+    Click(kRecordOk);
+    m_phase = kLoading;
 }
 
 // Turns run one at a time, so every turn number passes here once.

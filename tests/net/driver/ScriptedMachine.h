@@ -2,7 +2,8 @@
 // One machine of a network game, played through the interface as a player would: past the logos, into
 // "Multiplayer", hosting or joining by address, "Begin" once every client is in the lobby, the scripted
 // commands after their turns, and back to the title at the last turn, which ends the network game and writes
-// the recording. Every turn's world digest (and, if asked, its time) goes to the driver's files.
+// the recording. Or a watcher of a recording: "Single Player", "Playback" of the recording, and back to the
+// title at the last turn. Every turn's world digest (and, if asked, its time) goes to the driver's files.
 
 #include "tests/net/driver/DriverOptions.h"
 
@@ -28,6 +29,7 @@ private:
 
     void StepInterface();
     void ChooseHostOrAddress();
+    void ChooseRecording();
     void RecordTurn(u32 turn);
     void IssueCommands(u32 turn);
     void BuildTowerNearBase(const ScriptedCommand& command);
