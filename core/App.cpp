@@ -279,6 +279,9 @@ void App::Unpause()
 void App::Shutdown()
 {
     DeletePlayers();
+    // A pause belongs to the game it was pressed in: the next game, network games included (where Pause is
+    // refused), starts running.
+    m_paused = false;
     if (EventManager::Exists())
         EventManager::Instance()->Clear();
     if (UIState::Exists())

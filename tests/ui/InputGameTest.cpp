@@ -10,6 +10,8 @@
 #include "game/World.h"
 #include "scene/Graphics.h"
 #include "scene/Object3D.h"
+#include "net/TurnManager.h"
+#include "ui/ControlIds.h"
 #include "scene/Terrain.h"
 #include "tests/ui/UiFixture.h"
 
@@ -33,6 +35,12 @@ protected:
         DXUTSetCallbackMsgProc(::MsgProc);
         Key(VK_SPACE);
         Key(VK_SPACE);
+        StartSinglePlayer();
+    }
+
+    // From the title screen: Single Player, no recording, Ok, and the loading frames.
+    void StartSinglePlayer()
+    {
         Click(2);
         ClickBox(60, DXUT_CONTROL_RADIOBUTTON);   // no recording
         Click(44);
@@ -154,4 +162,29 @@ TEST_F(InputGame, AClickWithTheTowerToolBuildsAndTheTroopKeySendsAWalkingTroop)
     ASSERT_EQ(player->GetTroops().size(), 1u);
     const Vector3 later = troop->GetBody().position;
     EXPECT_GT(std::hypot(later.x - start.x, later.z - start.z), 0.1f) << "the troop walks its route";
+}
+
+// Pause, then Options and Back to Title: the next game must not inherit the pause.
+TEST_F(InputGame, ANewGameAfterLeavingAPausedOneRuns)
+{
+    GameFrame();
+    Key(VK_PAUSE);   // the hidden Pause button's hot key
+    ASSERT_TRUE(App::Instance()->m_paused);
+    const u32 pausedAt = TurnManager::Instance()->GetCurrentTurn();
+    for (int frame = 0; frame < kCommandFrames; ++frame)
+        GameFrame();
+    EXPECT_EQ(TurnManager::Instance()->GetCurrentTurn(), pausedAt) << "the pause holds the turns";
+
+    Click(kHudOptions);
+    GameFrame();
+    Click(kBackToTitle);
+    ASSERT_FALSE(g_gameLoaded);
+    ASSERT_EQ(ui->GetCurrentScreenId(), int(UIState::kTitleScreen));
+    StartSinglePlayer();
+
+    EXPECT_FALSE(App::Instance()->m_paused);
+    const u32 start = TurnManager::Instance()->GetCurrentTurn();
+    for (int frame = 0; frame < kCommandFrames; ++frame)
+        GameFrame();
+    EXPECT_GT(TurnManager::Instance()->GetCurrentTurn(), start) << "the new game runs its turns";
 }
