@@ -199,6 +199,7 @@ private:
     void ClearScreen();
     void AddScreenControls();
     void FinishLoading();
+    void AbandonLoading(const std::wstring& error);
     void SetHintMode(int mode) { m_hintMode = mode; }
     void SetFlagOrTreeMode(bool& mode, bool on, const bool& partner, int buttonId, int onHint);
     void LayoutCommonControls();
