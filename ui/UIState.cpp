@@ -256,9 +256,13 @@ bool UIState::OnPlayerDied(Event*)
     const u32 mapSize = Terrain::Exists() ? Terrain::Instance()->nCellsPerSide : 0;
     const float centre = (mapSize == 64 || mapSize == 128 || mapSize == 256) ? float(mapSize / 2) : 0.0f;
     ProcessManager::Instance()->Attach(new FireworksProcess(centre, kFireworksHeight, centre, kFireworksBursts));
+    FadeToTitle("Game Over!");
+    return true;
+}
+
+void UIState::FadeToTitle(const char* line)
+{
     Text* text = Text::Instance();
     text->SetFadeNotice([this] { m_returnToTitle = true; });
-    text->AddFloatingTextNotify("Game Over!", int(m_backBufferWidth) / 2 - kGameOverLeftOfCentre, 200, 100,
-                                kGameOverSeconds);
-    return true;
+    text->AddFloatingTextNotify(line, int(m_backBufferWidth) / 2 - kGameOverLeftOfCentre, 200, 100, kGameOverSeconds);
 }

@@ -205,6 +205,8 @@ private:
     void LayoutCommonControls();
     void LayoutHintBar();
     bool OnPlayerDied(Event* e);
+    // Ends the game as a finished game ends: the line rises and fades, then the title comes back.
+    void FadeToTitle(const char* line);
     bool OnChatText(Event* e);
     void OnServerFound(Event* e);
     bool OnBeginGame(const ConnectionEventData* game);
