@@ -509,6 +509,9 @@ protected:
         return words;
     }
 
+    // The scripted client joins, the host begins, and the client acknowledges the begin.
+    void JoinAndBegin();
+
     std::unique_ptr<UdpSocket> client, stranger;
     std::unique_ptr<Machine> host;
 };
@@ -614,9 +617,7 @@ Packet ClientControl(u32 flag, u32 lastReceived, u32 from = 0, u32 to = 0)
     return loopback::ControlPacket(h, flag, from, to);
 }
 
-// A client with a gap still acknowledges its begin every 0.2 s; the pause its resend request caused must last
-// until an acknowledgement shows that the missing packets arrived.
-TEST_F(ScriptedClientTest, LagPauseLastsUntilTheResentPacketsArrive)
+void ScriptedClientTest::JoinAndBegin()
 {
     SendFrom(*client, Record(PacketJoin, NoLinkId, PacketJoin, 0, "scripted"));
     ASSERT_TRUE(host->RunUntil([&] { return host->Saw("NewNetworkConnection 5001 0 scripted"); }));
@@ -625,6 +626,14 @@ TEST_F(ScriptedClientTest, LagPauseLastsUntilTheResentPacketsArrive)
     ASSERT_TRUE(host->RunUntil([&] { return client->RecvFrom(&p, nullptr) >= 0 && p.GetHeader().type == PacketBegin; }));
     SendFrom(*client, ClientControl(ControlAcknowledge, 0));
     ASSERT_TRUE(host->RunUntil([&] { return host->begun; }));
+}
+
+// A client with a gap still acknowledges its begin every 0.2 s; the pause its resend request caused must last
+// until an acknowledgement shows that the missing packets arrived.
+TEST_F(ScriptedClientTest, LagPauseLastsUntilTheResentPacketsArrive)
+{
+    JoinAndBegin();
+    Packet p;
     u32 newest = 0;
     ASSERT_TRUE(host->RunUntil([&] {
         while (client->RecvFrom(&p, nullptr) >= 0)
@@ -650,13 +659,8 @@ TEST_F(ScriptedClientTest, LagPauseLastsUntilTheResentPacketsArrive)
 // second record of that turn: the clients would take the one after it for a turn they have run.
 TEST_F(ScriptedClientTest, ALateTurnDoneMakesNoSecondRecordOfItsTurn)
 {
-    SendFrom(*client, Record(PacketJoin, NoLinkId, PacketJoin, 0, "scripted"));
-    ASSERT_TRUE(host->RunUntil([&] { return host->Saw("NewNetworkConnection 5001 0 scripted"); }));
-    host->Interface(Events::BeginGame);
+    JoinAndBegin();
     Packet p;
-    ASSERT_TRUE(host->RunUntil([&] { return client->RecvFrom(&p, nullptr) >= 0 && p.GetHeader().type == PacketBegin; }));
-    SendFrom(*client, ClientControl(ControlAcknowledge, 0));
-    ASSERT_TRUE(host->RunUntil([&] { return host->begun; }));
     host->onTurnDone = [&](u32 turn) { host->events->QueueNetworkEvent(new Event(Events::TurnDone, nullptr, 0), turn); };
 
     std::map<u32, u32> turnOfSequence;
