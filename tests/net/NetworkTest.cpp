@@ -451,6 +451,42 @@ TEST(Network, CancelEndsTheThreadAndHostingAgainStartsAfresh)
 
 namespace {
 
+// A turn record of one troop: the player's kind, on the turn (0 for a client's commands).
+TurnRecord TroopRecord(u32 turn, u32 player, s32 kind)
+{
+    TurnRecord record;
+    record.turn = turn;
+    Event* troop = Troop(player, kind);
+    record.events.resize(1);
+    EventItem::Pack(*troop, record.events[0]);
+    Event::Free(troop);
+    return record;
+}
+
+// Stamps a packet's header as the stream of client 5001's connection numbers it.
+void StampNumbered(Packet& p, u32 connectionId, u32 sequence)
+{
+    PacketHeader h = p.GetHeader();
+    h.linkId = connectionId;
+    h.sequence = sequence;
+    h.lastSent = sequence;
+    h.playerId = 5001;
+    p.SetHeader(h);
+}
+
+// A packet of a header alone.
+Packet HeaderOnly(u32 type, u32 linkId, u32 sequence, u32 playerId)
+{
+    PacketHeader h;
+    h.type = type;
+    h.linkId = linkId;
+    h.sequence = sequence;
+    h.playerId = playerId;
+    Packet p;
+    p.Write(&h, 1);
+    return p;
+}
+
 // The client's control packets, as a client's stream builds them.
 Packet ClientControl(u32 connectionId, u32 flag, u32 lastReceived, u32 from = 0, u32 to = 0)
 {
@@ -519,19 +555,9 @@ protected:
     // A client's numbered packet of commands: one troop of the kind for player 5001, with no turn of its own.
     static Packet Commands(u32 connectionId, u32 sequence, s32 troopKind)
     {
-        TurnRecord record;
-        Event* troop = Troop(5001, troopKind);
-        record.events.resize(1);
-        EventItem::Pack(*troop, record.events[0]);
-        Event::Free(troop);
         Packet p;
-        EXPECT_TRUE(TurnPacket::Write(record, {}, p));
-        PacketHeader h = p.GetHeader();
-        h.linkId = connectionId;
-        h.sequence = sequence;
-        h.lastSent = sequence;
-        h.playerId = 5001;
-        p.SetHeader(h);
+        EXPECT_TRUE(TurnPacket::Write(TroopRecord(0, 5001, troopKind), {}, p));
+        StampNumbered(p, connectionId, sequence);
         return p;
     }
 
@@ -609,13 +635,7 @@ TEST_F(ScriptedClientTest, HostileLobbyDatagramsLeaveTheConnectionWorking)
 {
     const u32 secret = Join();
 
-    PacketHeader turnHeader;
-    turnHeader.type = PacketTurnEvents;
-    turnHeader.linkId = secret;
-    turnHeader.sequence = 1;
-    turnHeader.playerId = 5001;
-    Packet turn;
-    turn.Write(&turnHeader, 1);
+    const Packet turn = HeaderOnly(PacketTurnEvents, secret, 1, 5001);
     Packet badControl = Record(PacketControl, secret, 1, 5001, "");
     badControl.SetPosition(kHeaderSize);
     badControl.WriteU32(99);
@@ -798,25 +818,11 @@ protected:
             history.push_back(Record(older));
         Packet p;
         ASSERT_TRUE(TurnPacket::Write(Record(turn), history, p));
-        PacketHeader h = p.GetHeader();
-        h.linkId = connectionId;
-        h.sequence = sequence;
-        h.lastSent = sequence;
-        h.playerId = 5001;
-        p.SetHeader(h);
+        StampNumbered(p, connectionId, sequence);
         hostSocket->SendTo(&clientAddress, &p);
     }
 
-    static TurnRecord Record(u32 turn)
-    {
-        TurnRecord record;
-        record.turn = turn;
-        Event* troop = Troop(5000, 33);
-        record.events.resize(1);
-        EventItem::Pack(*troop, record.events[0]);
-        Event::Free(troop);
-        return record;
-    }
+    static TurnRecord Record(u32 turn) { return TroopRecord(turn, 5000, 33); }
 
     // The turns on which the client ran the host's troops.
     std::vector<u32> TroopTurns() const
@@ -865,14 +871,8 @@ TEST_F(ScriptedHostTest, HostPacketsWithoutTheSecretCountForNothing)
     for (u32 forgedId : { kScriptedLinkId, NoLinkId, 0u }) {
         for (u32 turn = 1; turn <= 3; ++turn)
             SendTurn(turn, turn, forgedId);
-        PacketHeader leave;
-        leave.type = PacketDisconnect;
-        leave.linkId = forgedId;
-        leave.sequence = 1;
-        leave.playerId = 5001;
-        Packet p;
-        p.Write(&leave, 1);
-        hostSocket->SendTo(&clientAddress, &p);
+        Packet leave = HeaderOnly(PacketDisconnect, forgedId, 1, 5001);
+        hostSocket->SendTo(&clientAddress, &leave);
     }
     client->RunUntil([] { return false; }, 0.3f);
     EXPECT_EQ(client->turns->GetCurrentTurn(), 1u);
