@@ -1,10 +1,34 @@
 #include "net/Replay.h"
 
+#include "core/EventManager.h"
 #include "net/TurnManager.h"
 #include "win32/WinPath.h"
 
 #include <cstdio>
 #include <string_view>
+#include <unistd.h>
+
+namespace {
+
+// Lines of the recorder's message table.
+enum ReplayMessage { kCannotWrite = 0 };
+
+// True when the file can be opened for writing. Nothing is left behind: an existing file is kept as it is, and
+// a missing one made for the trial is removed again, since a recording is written only when its game ends.
+bool CanWrite(const std::string& path)
+{
+    const std::string native = NativePath(path.c_str());
+    const bool existed = access(native.c_str(), F_OK) == 0;
+    FILE* file = OpenGameFile(path.c_str(), "a");
+    if (!file)
+        return false;
+    std::fclose(file);
+    if (!existed)
+        std::remove(native.c_str());
+    return true;
+}
+
+}
 
 Replay::Replay(TurnManager& turns) : m_turns(turns)
 {
@@ -13,8 +37,24 @@ Replay::Replay(TurnManager& turns) : m_turns(turns)
 void Replay::StartRecording(const char* name)
 {
     m_fileName = name ? name : "";
-    m_recording = true;
     m_playingBack = false;
+    m_recording = CanWrite(m_fileName);
+    if (!m_recording)
+        ReportUnwritable(m_fileName);
+}
+
+void Replay::ReportUnwritable(const std::string& path)
+{
+    fprintf(stderr, "Recorded game \"%s\" cannot be written\n", path.c_str());
+    if (!m_failureLog) {
+        m_failureLog = std::make_unique<ErrorLog>("replay");
+        m_failureLog->SetFunction("Recording");
+    }
+    m_failureLog->LogDetail(kCannotWrite, path);
+    if (m_failureShown || !EventManager::Exists())
+        return;
+    m_failureShown = true;
+    EventManager::Instance()->QueueEvent(new Event(Events::RecordingFailed, nullptr, 0));
 }
 
 void Replay::StartPlayback(const char* name)
@@ -78,7 +118,7 @@ void Replay::Save(u32 finalTurn, const char* name)
     const char* path = name ? name : m_fileName.c_str();
     FILE* file = OpenGameFile(path, "w");
     if (!file) {
-        fprintf(stderr, "Recorded game \"%s\" cannot be created\n", path);
+        ReportUnwritable(path);
         return;
     }
     while (!m_records.empty()) {
@@ -86,9 +126,9 @@ void Replay::Save(u32 finalTurn, const char* name)
             break;
         m_records.pop_front();
     }
-    fputs(ReplayRecord::FinalTurnLine(finalTurn).c_str(), file);
-    if (fclose(file) != 0)
-        fprintf(stderr, "Recorded game \"%s\" was not written whole\n", path);
+    const bool finalTurnWritten = fputs(ReplayRecord::FinalTurnLine(finalTurn).c_str(), file) != EOF;
+    if (fclose(file) != 0 || !finalTurnWritten || !m_records.empty())
+        ReportUnwritable(path);
 }
 
 void Replay::Load(const char* name)

@@ -34,6 +34,7 @@ public:
         std::string recording;              // the recorded game, whole
         int recordings = 0;                 // recorded games in its folder
         std::string output;                 // what the driver printed
+        std::string log;                    // its LOG.html
     };
 
     // The game's machines: the host first, then the clients, which join in the order they start.
@@ -46,6 +47,9 @@ public:
 
     // Every process gets this VNH_NET_FAULTS; none when empty.
     void SetFaults(const std::string& faults) { m_faults = faults; }
+
+    // Every machine finds a file where its "Recorded Games" folder should be, so it can record nothing.
+    void BlockRecordings() { m_recordingsBlocked = true; }
 
     // Starts every machine, waits up to the seconds given for all of them (killing the rest), and reads
     // their files. True when every machine exited with 0.
@@ -92,7 +96,11 @@ private:
     void MakeFolder(const std::filesystem::path& folder) const
     {
         const std::filesystem::path run = VNH_RUN_DIR;
-        std::filesystem::create_directories(folder / "Assets" / "Recorded Games");
+        std::filesystem::create_directories(folder / "Assets");
+        if (m_recordingsBlocked)
+            std::ofstream(folder / "Assets" / "Recorded Games") << "a file where the folder should be";
+        else
+            std::filesystem::create_directory(folder / "Assets" / "Recorded Games");
         std::filesystem::create_symlink(run / "vnh.dll", folder / "vnh.dll");
         for (const auto& entry : std::filesystem::directory_iterator(run / "Assets"))
             if (entry.path().filename() != "Recorded Games")
@@ -177,6 +185,9 @@ private:
         const size_t reported = m.output.find(kPlayerReport);
         if (reported != std::string::npos)
             m.playerId = u32(std::strtoul(m.output.c_str() + reported + kPlayerReport.size(), nullptr, 10));
+        m.log = Slurp(folder / "LOG.html");
+        if (!std::filesystem::is_directory(folder / "Assets" / "Recorded Games"))
+            return;
         for (const auto& entry : std::filesystem::directory_iterator(folder / "Assets" / "Recorded Games")) {
             m.recording = Slurp(entry.path());
             ++m.recordings;
@@ -203,5 +214,6 @@ private:
     u32 m_turns;
     u16 m_firstPort;
     std::string m_faults;
+    bool m_recordingsBlocked = false;
     std::vector<Machine> m_machines;
 };

@@ -110,7 +110,25 @@ void ScriptedMachine::AfterFrameMove()
         if (turn != m_lastTurn)
             RecordTurn(turn);
     }
+    ReportNotice();
     StepInterface();
+}
+
+// Prints each text that the notice line comes to show, so that a test can tell what the player was told.
+void ScriptedMachine::ReportNotice()
+{
+    auto* line = static_cast<CDXUTStatic*>(UI()->GetControl(kLoadingText, DXUT_CONTROL_STATIC));
+    std::string shown;
+    if (line && line->GetVisible())
+        for (const wchar_t* c = line->GetText(); *c; ++c)
+            shown += *c < 0x80 ? char(*c) : '?';
+    if (shown == m_notice)
+        return;
+    m_notice = shown;
+    if (!shown.empty()) {
+        std::printf("driver: notice \"%s\"\n", shown.c_str());
+        std::fflush(stdout);
+    }
 }
 
 void ScriptedMachine::StepInterface()

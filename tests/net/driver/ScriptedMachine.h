@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <string>
 
 class ScriptedMachine
 {
@@ -28,6 +29,7 @@ private:
     enum Phase { kLogos, kStarting, kLobby, kLoading, kPlaying, kWaitingForClients, kLeaving, kDone };
 
     void StepInterface();
+    void ReportNotice();
     void ChooseHostOrAddress();
     void ChooseRecording();
     void RecordTurn(u32 turn);
@@ -45,5 +47,6 @@ private:
     u64 m_frames = 0;
     int m_exitCode = kTimedOut;
     std::ofstream m_digest, m_timing;
+    std::string m_notice; // what the notice line shows now
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };
