@@ -31,6 +31,9 @@ namespace {
 // not reconnect every frame.
 const auto kStreamRetryInterval = std::chrono::seconds(10);
 const auto kFeedPeriod = std::chrono::milliseconds(5);
+// Sound a stream holds before its source plays, and again after it ran dry: a station that sends no faster than
+// it plays has only this to ride out the network's unevenness.
+const double kStreamLeadSeconds = 0.5;
 const float kSpeedOfSound = 343.3f;
 const char* const kNoSoundNote = "Sound is off: no sound device could be opened (ALSOFT_LOGLEVEL=3 tells why)\n";
 
@@ -139,7 +142,6 @@ bool SoundEngine::OpenDevice(int maxChannels)
         CloseDevice();
         return false;
     }
-    m_pcm.resize(size_t(kStreamFrames) * 2);
     return true;
 }
 
@@ -343,6 +345,7 @@ bool SoundEngine::StartStream(Slot& slot)
     slot.buffers.resize(kStreamBuffers);
     alGenBuffers(kStreamBuffers, slot.buffers.data());
     slot.freeBuffers = slot.buffers;
+    slot.pcm.resize(size_t(kStreamFrames) * 2);
     return true;
 }
 
@@ -442,7 +445,7 @@ bool SoundEngine::Finished(Slot& slot)
         alGetSourcei(slot.source, AL_SOURCE_STATE, &state);
         return state == AL_STOPPED;
     }
-    if (!slot.decoderDone)
+    if (!slot.decoderDone || slot.pcmFrames > 0)
         return false;
     ALint processed = 0, queued = 0;
     alGetSourcei(slot.source, AL_BUFFERS_PROCESSED, &processed);
@@ -495,11 +498,12 @@ FMOD_RESULT SoundEngine::SetPaused(const FMOD::Channel* handle, bool paused)
     if (!slot)
         return FMOD_ERR_INVALID_HANDLE;
     slot->paused = paused;
-    ALint queued = 0;
-    alGetSourcei(slot->source, AL_BUFFERS_QUEUED, &queued);
-    if (paused)
+    // A stream that has not started yet is left to its feed, which starts it once it holds its lead.
+    ALint state = AL_INITIAL;
+    alGetSourcei(slot->source, AL_SOURCE_STATE, &state);
+    if (paused && state == AL_PLAYING)
         alSourcePause(slot->source);
-    else if (slot->buffers.empty() || queued > 0)
+    else if (!paused && (slot->buffers.empty() || state == AL_PAUSED))
         alSourcePlay(slot->source);
     return FMOD_OK;
 }
@@ -562,9 +566,26 @@ FMOD_RESULT SoundEngine::IsPlaying(const FMOD::Channel* handle, bool* playing)
     return FMOD_OK;
 }
 
-// Refills the stream's free buffers from its decoder and keeps its source going: a source that ran dry while
-// the network was slow is started again as soon as a buffer is queued.
+// Refills the stream's free buffers from its decoder and keeps its source going. A source that has not played
+// yet, or ran dry while the network was slow, holds until the lead is queued or the stream has ended. One that
+// ran dry is rewound first: a stopped source counts every buffer queued on it as played.
 void SoundEngine::ServiceStream(Slot& slot)
+{
+    UnqueuePlayed(slot);
+    ALint state = AL_INITIAL;
+    alGetSourcei(slot.source, AL_SOURCE_STATE, &state);
+    if (state == AL_STOPPED) {
+        UnqueuePlayed(slot);   // those that were played out since the first look
+        alSourceRewind(slot.source);
+        state = AL_INITIAL;
+    }
+    FillBuffers(slot);
+    const int queued = kStreamBuffers - int(slot.freeBuffers.size());
+    if (state == AL_INITIAL && !slot.paused && queued > 0 && (HasLead(slot, queued) || slot.decoderDone))
+        alSourcePlay(slot.source);
+}
+
+void SoundEngine::UnqueuePlayed(Slot& slot)
 {
     ALint processed = 0;
     alGetSourcei(slot.source, AL_BUFFERS_PROCESSED, &processed);
@@ -573,28 +594,45 @@ void SoundEngine::ServiceStream(Slot& slot)
         alSourceUnqueueBuffers(slot.source, 1, &buffer);
         slot.freeBuffers.push_back(buffer);
     }
+}
+
+// Decodes into the slot's gathered sound and queues it a whole buffer at a time, so that every queued buffer but
+// the stream's last holds kStreamFrames.
+void SoundEngine::FillBuffers(Slot& slot)
+{
     while (!slot.decoderDone && !slot.freeBuffers.empty()) {
-        int frames = slot.decoder->Read(m_pcm.data(), kStreamFrames);
+        const int channels = std::max(1, slot.decoder->Channels());
+        const int frames = slot.decoder->Read(slot.pcm.data() + size_t(slot.pcmFrames) * channels,
+                                              kStreamFrames - slot.pcmFrames);
         if (frames == PcmDecoder::kStarved)
             break;
-        if (frames <= 0) {
+        if (frames <= 0)
             slot.decoderDone = true;
-            break;
-        }
-        ALuint buffer = slot.freeBuffers.back();
-        const int channels = slot.decoder->Channels();
-        alBufferData(buffer, FormatOf(channels), m_pcm.data(), ALsizei(size_t(frames) * channels * sizeof(short)),
-                     slot.decoder->Rate());
-        alSourceQueueBuffers(slot.source, 1, &buffer);
-        slot.freeBuffers.pop_back();
+        else
+            slot.pcmFrames += frames;
+        if (slot.pcmFrames == kStreamFrames || (slot.decoderDone && slot.pcmFrames > 0))
+            QueuePcm(slot);
     }
     if (slot.decoderDone)
         slot.decoder.reset();
-    ALint state = AL_INITIAL, queued = 0;
-    alGetSourcei(slot.source, AL_SOURCE_STATE, &state);
-    alGetSourcei(slot.source, AL_BUFFERS_QUEUED, &queued);
-    if (!slot.paused && state != AL_PLAYING && queued > 0)
-        alSourcePlay(slot.source);
+}
+
+void SoundEngine::QueuePcm(Slot& slot)
+{
+    ALuint buffer = slot.freeBuffers.back();
+    const int channels = slot.decoder->Channels();
+    const size_t bytes = size_t(slot.pcmFrames) * channels * sizeof(short);
+    slot.rate = slot.decoder->Rate();
+    alBufferData(buffer, FormatOf(channels), slot.pcm.data(), ALsizei(bytes), slot.rate);
+    alSourceQueueBuffers(slot.source, 1, &buffer);
+    slot.freeBuffers.pop_back();
+    slot.pcmFrames = 0;
+}
+
+// True when the queued buffers hold kStreamLeadSeconds of sound, or every buffer is queued.
+bool SoundEngine::HasLead(const Slot& slot, int queued)
+{
+    return queued == kStreamBuffers || double(queued) * kStreamFrames >= kStreamLeadSeconds * slot.rate;
 }
 
 void SoundEngine::FeedStreams()

@@ -61,7 +61,7 @@ public:
     FMOD_RESULT IsPlaying(const FMOD::Channel* handle, bool* playing);
 
 private:
-    static const int kStreamBuffers = 4;
+    static const int kStreamBuffers = 8;
     static const int kStreamFrames = 4096;
     static const int kHandleGenerations = 256;
 
@@ -75,6 +75,9 @@ private:
         bool decoderDone = false;
         std::vector<ALuint> buffers;         // every buffer of a stream; none for a sample
         std::vector<ALuint> freeBuffers;     // stream buffers not queued on the source
+        std::vector<short> pcm;              // decoded sound gathered for the next buffer to queue
+        int pcmFrames = 0;
+        int rate = 0;                        // frames a second of the queued sound
         std::string url;                     // network streams only
         bool hasFeed = false;                // a connection was started for url
         std::chrono::steady_clock::time_point feedStart;
@@ -95,6 +98,10 @@ private:
     std::unique_ptr<PcmDecoder> OpenDecoder(const FMOD::Sound* sound);
     bool StartStream(Slot& slot);
     void ServiceStream(Slot& slot);
+    void UnqueuePlayed(Slot& slot);
+    void FillBuffers(Slot& slot);
+    void QueuePcm(Slot& slot);
+    static bool HasLead(const Slot& slot, int queued);
     void FeedStreams();
 
     static std::unique_ptr<SoundEngine> s_current;
@@ -113,7 +120,6 @@ private:
     std::vector<FMOD::Sound*> m_sounds;
     float m_rolloffScale = 1.0f;
     std::map<std::string, std::chrono::steady_clock::time_point> m_failedStreams; // address -> start of its attempt
-    std::vector<short> m_pcm;
     std::atomic<bool> m_stopFeeder{false};
     std::thread m_feeder;
 };

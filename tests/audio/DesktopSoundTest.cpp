@@ -10,6 +10,7 @@
 #include "core/ResourceArchive.h"
 #include "game/PositionEventData.h"
 #include "tests/core/ScratchFolder.h"
+#include "tests/platform/fmod/HttpTestServer.h"
 #include "tests/platform/fmod/TestSounds.h"
 
 #include <gmock/gmock.h>
@@ -175,6 +176,64 @@ TEST_F(DesktopSound, EffectsAndMusicReachTheDeviceLouderNearThanFar)
         start = end;
     }
     EXPECT_GE(wave.Seconds(), start - kDrift) << "the writer plays in real time, all of the session";
+}
+
+const double kStationSeconds = 6.0;
+const double kStationStall = 1.0;
+// How much longer than the stream the listening may last before the stream counts as stuck.
+const double kStationMargin = 10.0;
+// The longest run of silence that may lie inside a steady tone: a few frames at its zero crossings are far less.
+const double kLongestQuietInTone = 0.002;
+
+// Plays a station whose server sends a tone at exactly the speed it plays, as a station sends once connected,
+// and stops for a while halfway, through the sound layer as the jukebox does, frame by frame until the stream
+// has ended; the exit code says which step failed.
+int ListenToRealTimeStation()
+{
+    TempFolder folder;
+    if (!WriteTone(folder / "station.mp3", kMp3Format, 2, kStationSeconds))
+        return 2;
+    const std::string mp3 = FileBytes(folder / "station.mp3");
+    HttpTestServer server("ICY 200 OK", mp3, HttpTestServer::kClose, Mp3BytesPerSecond(mp3), kStationStall);
+    FMOD::System* system = nullptr;
+    FMOD::System_Create(&system);
+    FMOD::Sound* stream = nullptr;
+    FMOD::Channel* channel = nullptr;
+    if (system->init(100, FMOD_INIT_NORMAL, nullptr) != FMOD_OK ||
+        system->createStream(server.Url().c_str(), FMOD_CREATESTREAM | FMOD_SOFTWARE | FMOD_2D | FMOD_LOOP_OFF,
+                             nullptr, &stream) != FMOD_OK ||
+        system->playSound(FMOD_CHANNEL_FREE, stream, false, &channel) != FMOD_OK)
+        return 3;
+    const auto limit = std::chrono::steady_clock::now() +
+                       std::chrono::duration<double>(kStationSeconds + kStationStall + kStationMargin);
+    bool playing = true;
+    while (playing && std::chrono::steady_clock::now() < limit) {
+        system->update();
+        std::this_thread::sleep_for(kFrame);
+        channel->isPlaying(&playing);
+    }
+    system->release();
+    return playing ? 4 : 0;
+}
+
+// A stream that comes no faster than it plays has only the sound held before it started, or started again after
+// it ran dry, to ride out the network's unevenness: held too little, the music breaks off for a moment again
+// and again. Held enough, the one gap is the server's stall.
+TEST_F(DesktopSound, AStationSentAtTheSpeedItPlaysHasNoGapButItsStall)
+{
+    EXPECT_EXIT(
+        {
+            UseSettings();
+            std::exit(ListenToRealTimeStation());
+        },
+        ::testing::ExitedWithCode(0), "");
+    const WaveOutput wave(m_wave);
+    ASSERT_TRUE(wave.IsValid());
+    const double start = wave.FirstSound(0.0, kSilence), end = wave.LastSound(kSilence);
+    EXPECT_NEAR(end - start, kStationSeconds + kStationStall, kDrift) << "the whole stream is heard";
+    const std::vector<double> gaps = wave.Gaps(start, end, kSilence, kLongestQuietInTone);
+    ASSERT_EQ(gaps.size(), 1u) << ::testing::PrintToString(gaps);
+    EXPECT_NEAR(gaps[0], kStationStall, kDrift);
 }
 
 // Settings under which no device opens, each as a machine without a sound card may have it.

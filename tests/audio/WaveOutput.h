@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 const int kWaveRate = 44100;
 
@@ -64,11 +65,36 @@ public:
     double FirstSound(double from, double threshold) const
     {
         size_t frame = FrameAt(from);
-        for (; frame < FrameCount(); ++frame)
-            for (u32 c = 0; c < m_channels; ++c)
-                if (std::abs(Sample(frame, c)) / 32768.0 > threshold)
-                    return double(frame) / m_rate;
-        return Seconds();
+        while (frame < FrameCount() && !IsLouder(frame, threshold))
+            ++frame;
+        return double(frame) / m_rate;
+    }
+
+    // The time just after the last frame that is louder than threshold, or 0.
+    double LastSound(double threshold) const
+    {
+        size_t end = FrameCount();
+        while (end > 0 && !IsLouder(end - 1, threshold))
+            --end;
+        return double(end) / m_rate;
+    }
+
+    // The lengths in seconds, in order, of the runs of frames from seconds from to seconds to that are none of
+    // them louder than threshold and last at least shortest seconds: the gaps in the sound.
+    std::vector<double> Gaps(double from, double to, double threshold, double shortest) const
+    {
+        std::vector<double> gaps;
+        size_t run = 0;
+        for (size_t frame = FrameAt(from); frame <= FrameAt(to); ++frame) {
+            if (frame < FrameAt(to) && !IsLouder(frame, threshold)) {
+                ++run;
+                continue;
+            }
+            if (double(run) / m_rate >= shortest)
+                gaps.push_back(double(run) / m_rate);
+            run = 0;
+        }
+        return gaps;
     }
 
 private:
@@ -120,6 +146,13 @@ private:
     double Sample(size_t frame, u32 channel) const
     {
         return double(s16(Le(m_data + 2 * (frame * m_channels + channel), 2)));
+    }
+    bool IsLouder(size_t frame, double threshold) const
+    {
+        for (u32 c = 0; c < m_channels; ++c)
+            if (std::abs(Sample(frame, c)) / 32768.0 > threshold)
+                return true;
+        return false;
     }
 
     std::string m_bytes;

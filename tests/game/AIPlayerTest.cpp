@@ -18,6 +18,14 @@ const char* const kNearRoute = "R\r\n56,56\r\n30,30\r\n12,12\r\n6,6\r\nB\r\n6,6\
 // Red's route ends far from the Blue base.
 const char* const kFarRoute = "R\r\n56,56\r\n40,40\r\n30,30\r\nB\r\n6,6\r\n30,30\r\n56,56\r\nG\r\nY\r\n";
 
+// Red's route zigzags over seven segments near the Blue base, none of them diagonal, so a cell drawn near one
+// segment lies near no other but its neighbours.
+const char* const kZigzagRoute =
+    "R\r\n40,4\r\n4,12\r\n40,20\r\n4,28\r\n30,34\r\n12,12\r\n6,6\r\n4,4\r\nB\r\n6,6\r\n30,30\r\n56,56\r\nG\r\nY\r\n";
+
+// A tower's cell is drawn from the first 15 nodes of its segment's path.
+const int kTowerNodes = 15;
+
 // One command the computer player posted, with the turn of its update.
 struct Command
 {
@@ -59,6 +67,18 @@ protected:
             ai->Update(dt, u32(turn));
             DispatchQueued();
         }
+    }
+
+    // Whether the tower command's cell lies within its kind's spread of a node on the segment that a tower may be
+    // drawn from.
+    static bool NearSegment(const Command& c, const Waypoint& segment)
+    {
+        const s32 spread = c.kind == kObjectAttackTower ? 2 : c.kind == kObjectSlowTower ? 1 : 4;
+        int count = 0;
+        for (const PathNode* n = segment.firstNode; n && count < kTowerNodes; n = n->next, ++count)
+            if (std::abs(n->x - c.x) <= spread && std::abs(n->y - c.y) <= spread)
+                return true;
+        return false;
     }
 
     std::vector<Command> Of(u32 type) const
@@ -143,11 +163,7 @@ TEST_F(AIPlayerTest, TowerCommandsAfterHalfASecondNearTheLastSegment)
     const Waypoint& last = WaypointManager::Instance()->GetPaths()[0].back();
     for (const Command& c : towers) {
         EXPECT_THAT(c.kind, ::testing::AnyOf(kObjectAttackTower, kObjectSlowTower, kObjectSplashTower));
-        const s32 spread = c.kind == kObjectAttackTower ? 2 : c.kind == kObjectSlowTower ? 1 : 4;
-        bool nearNode = false;
-        for (const PathNode* n = last.firstNode; n; n = n->next)
-            nearNode |= std::abs(n->x - c.x) <= spread && std::abs(n->y - c.y) <= spread;
-        EXPECT_TRUE(nearNode) << c.x << "," << c.y;
+        EXPECT_TRUE(NearSegment(c, last)) << c.x << "," << c.y;
     }
 }
 
@@ -160,16 +176,30 @@ TEST_F(AIPlayerTest, CellOutsideTheRadiusLeavesTheTimerRunning)
     EXPECT_FLOAT_EQ(ai->GetTowerTimer(), 0.63f);
 }
 
+// A radius from 41 to 60 draws one of the route's last four segments: every tower lies near one of them, and
+// not all near the last.
 TEST_F(AIPlayerTest, WideRadiusDrawsStayOnTheRoute)
 {
-    StartWith(kNearRoute);
+    StartWith(kZigzagRoute);
     for (int i = 0; i < 5; ++i)
         ai->GrowBuildRadius(63, 63);
     ASSERT_GT(ai->GetBuildRadius(), 40);
     ASSERT_LE(ai->GetBuildRadius(), 60);
     Run(2000);
-    for (const Command& c : Of(Events::BuildTower.Value()))
+    const std::vector<Waypoint>& route = WaypointManager::Instance()->GetPaths()[0];
+    ASSERT_EQ(route.size(), 7u);
+    const std::vector<Command> towers = Of(Events::BuildTower.Value());
+    ASSERT_GT(towers.size(), 50u);
+    size_t offTheLast = 0;
+    for (const Command& c : towers) {
         EXPECT_TRUE(ai->InBuildRadius(c.x, c.y)) << c.x << "," << c.y;
+        bool near = false;
+        for (size_t k = 0; k < 4; ++k)
+            near |= NearSegment(c, route[route.size() - 1 - k]);
+        EXPECT_TRUE(near) << c.x << "," << c.y;
+        offTheLast += !NearSegment(c, route.back());
+    }
+    EXPECT_GT(offTheLast, towers.size() / 4);
 }
 
 TEST_F(AIPlayerTest, OwnSequenceRepeatsAndLeavesTheSharedOneAlone)

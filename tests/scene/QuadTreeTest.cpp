@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "core/App.h"
+#include "core/Callback.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
+#include "scene/Camera.h"
 #include "scene/Graphics.h"
 #include "scene/Object3D.h"
 #include "scene/Physics.h"
@@ -213,5 +215,43 @@ TEST_F(QuadTreeTest, RebuildFilesLiveMovableObjectsOfTheRenderSet)
     }
     tree.Rebuild();
     EXPECT_EQ(tree.ObjectCount(), 1);
+    delete graphics;
+}
+
+// A tree of half size 4 has node spheres of radius 16, 4 and 1 (the square of the half size), which a view
+// box (identity projection, a view that scales x 4..6.6 and z 4.5..8.5 onto the unit box) can tell apart.
+// The gathered objects are added to what the set held, in type order.
+TEST_F(QuadTreeTest, GatherAddsTheSeenObjectsOfTheNodesInView)
+{
+    tree.Init(8.0f, 8.0f, 4.0f, QuadTree::kDepth);
+    const D3DXMATRIX projection = g_projection;
+    D3DXMatrixIdentity(&g_projection);
+    D3DXMATRIX toBox, scale, view;
+    D3DXMatrixTranslation(&toBox, -5.3f, 0.0f, -4.5f);
+    D3DXMatrixScaling(&scale, 1.0f / 1.3f, 1.0f, 1.0f / 4.0f);
+    D3DXMatrixMultiply(&view, &toBox, &scale);
+    Graphics* graphics = Graphics::Instance();
+    graphics->GetCamera().BuildFrustum(view);
+
+    Object3D* inRoot = Make(5, Vector3(6.0f, 0, 8.0f), 0.2f, false);    // across z = 8
+    Object3D* inQuarter = Make(2, Vector3(6.0f, 0, 6.0f), 0.2f, false); // across x = 6 and z = 6
+    Object3D* inLeaf = Make(9, Vector3(5.0f, 0, 5.0f), 0.1f, false);
+    Make(1, Vector3(5.0f, 0, 9.6f), 0.1f, false);                       // its leaf is seen, it lies beyond z = 8.5
+    // Seen themselves by their wide bodies: one in the greater-x quarter, whose sphere (6..14) reaches x = 6.6,
+    // one in a leaf of that quarter, whose sphere (8..10) does not.
+    Object3D* inFarQuarter = Make(7, Vector3(10.0f, 0, 6.0f), 0.2f, false);
+    Object3D* inUnseenLeaf = Make(1, Vector3(9.0f, 0, 5.0f), 0.1f, false);
+    for (Object3D* wide : { inFarQuarter, inUnseenLeaf }) {
+        wide->GetBody().radius = 4.0f;
+        ASSERT_FALSE(graphics->GetCamera().IsCulled(wide));
+    }
+    Object3D held(0.0f, 0.0f, 0.0f);
+    held.SetType(3);
+    QuadTree::ObjectSet set = { &held };
+
+    tree.Gather(set);
+    EXPECT_EQ(std::vector<Object3D*>(set.begin(), set.end()),
+              (std::vector<Object3D*>{ inQuarter, &held, inRoot, inFarQuarter, inLeaf }));
+    g_projection = projection;
     delete graphics;
 }

@@ -5,16 +5,19 @@
 #include <cmath>
 
 #include "core/Callback.h"
+#include "core/EventNames.h"
+#include "game/Input.h"
 #include "game/ObjectType.h"
 #include "game/Player.h"
 #include "game/Troop.h"
 #include "game/Walker.h"
 #include "game/World.h"
+#include "net/TurnManager.h"
 #include "scene/Graphics.h"
 #include "scene/Object3D.h"
-#include "net/TurnManager.h"
-#include "ui/ControlIds.h"
 #include "scene/Terrain.h"
+#include "scene/Text.h"
+#include "ui/ControlIds.h"
 #include "tests/ui/UiFixture.h"
 
 namespace {
@@ -22,11 +25,13 @@ namespace {
 const int kAttackTowerButton = 17;
 const int kOtherBuildButtons[] = { 18, 19, 20 };
 const int kLoadingFrames = 14;
+const int kLoadingTextLine = 38;
 // Frames enough for a command to reach its turn and run, and for a troop to walk a little.
 const int kCommandFrames = 30;
 const int kWalkFrames = 60;
 
-class InputGame : public UiFixture
+// The title screen of the program with its own callbacks: messages reach the game's message callback.
+class GameCallbacks : public UiFixture
 {
 protected:
     void SetUp() override
@@ -35,22 +40,8 @@ protected:
         UiFixture::SetUp();
         g_app = App::Instance();
         DXUTSetCallbackMsgProc(::MsgProc);
+        Key(VK_SPACE);   // past both logos to the title
         Key(VK_SPACE);
-        Key(VK_SPACE);
-        StartSinglePlayer();
-    }
-
-    // From the title screen: Single Player, no recording, Ok, and the loading frames.
-    void StartSinglePlayer()
-    {
-        Click(2);
-        ClickBox(60, DXUT_CONTROL_RADIOBUTTON);   // no recording
-        Click(44);
-        for (int frame = 0; frame < kLoadingFrames; ++frame)
-            Frame();
-        ASSERT_TRUE(g_gameLoaded);
-        player = App::Instance()->m_localPlayer;
-        ASSERT_NE(player, nullptr);
     }
 
     void TearDown() override
@@ -59,12 +50,46 @@ protected:
         UiFixture::TearDown();
     }
 
-    // One frame of the running game through the framework's callbacks.
+    // From the title screen through the single-player choice, without a recording, to the loading screen.
+    void ChooseSinglePlayerGame()
+    {
+        Click(2);
+        ClickBox(60, DXUT_CONTROL_RADIOBUTTON);   // no recording
+        Click(44);
+    }
+
+    // One frame through the framework's callbacks.
     static void GameFrame()
     {
         IDirect3DDevice9* device = DXUTGetD3DDevice();
         OnFrameMove(device, 0.0, kFrameSeconds);
         OnFrameRender(device, 0.0, kFrameSeconds);
+    }
+
+    std::wstring LoadingText() const
+    {
+        return static_cast<CDXUTStatic*>(ui->GetControl(kLoadingTextLine, DXUT_CONTROL_STATIC))->GetText();
+    }
+};
+
+class InputGame : public GameCallbacks
+{
+protected:
+    void SetUp() override
+    {
+        GameCallbacks::SetUp();
+        StartSinglePlayer();
+    }
+
+    // From the title screen: the single-player choice and the loading frames.
+    void StartSinglePlayer()
+    {
+        ChooseSinglePlayerGame();
+        for (int frame = 0; frame < kLoadingFrames; ++frame)
+            Frame();
+        ASSERT_TRUE(g_gameLoaded);
+        player = App::Instance()->m_localPlayer;
+        ASSERT_NE(player, nullptr);
     }
 
     // The heads-up button's tool choice: the other tools and the flag and tree modes off, then this tool on.
@@ -237,4 +262,93 @@ TEST_F(InputGame, ADyingTroopLeavesAfterItsDeathInTurnsWhetherDrawnOrNot)
         turnsToGo.push_back(turns);
     }
     EXPECT_EQ(turnsToGo[0], turnsToGo[1]);
+}
+
+// Tab toggles the input module and the chat only in a game: on the title screen the input module is not made,
+// and the chat stays hidden.
+TEST_F(GameCallbacks, TabWithoutAGameDoesNothing)
+{
+    Key(VK_TAB);
+    GameFrame();
+    EXPECT_FALSE(Input::Exists());
+    EXPECT_FALSE(Visible(kChatList, DXUT_CONTROL_LISTBOX));
+    EXPECT_FALSE(Visible(kChatEdit, DXUT_CONTROL_EDITBOX));
+}
+
+// Each loading frame runs one step, which names the next stage; a stage named before a step's work and
+// replaced after it within the frame is never seen. The frame after the last step shows the game.
+TEST_F(GameCallbacks, LoadingNamesOneStagePerFrameThenShowsTheGame)
+{
+    const wchar_t* const kShownAfterFrame[] = {
+        L"Texture Module", L"Text Module", L"Graphics Module", L"AI Module", L"World Module", L"Waypoint Module",
+        L"Input Module", L"Physics Module", L"Audio Module", L"Initializing Text Module", L"Initializing Players",
+        L"Loading Complete", L"Loading Complete",
+    };
+    ChooseSinglePlayerGame();
+    ASSERT_TRUE(ui->m_loading);
+    int frame = 0;
+    for (const wchar_t* text : kShownAfterFrame) {
+        EXPECT_FALSE(g_gameLoaded) << "frame " << frame;
+        GameFrame();
+        EXPECT_EQ(LoadingText(), text) << "frame " << frame;
+        EXPECT_TRUE(ui->m_loading) << "frame " << frame;
+        ++frame;
+    }
+    EXPECT_TRUE(g_gameLoaded);
+    GameFrame();
+    EXPECT_FALSE(ui->m_loading);
+    EXPECT_EQ(ui->GetCurrentScreenId(), UIState::kHudScreen);
+}
+
+TEST_F(InputGame, ADeviceResetDuringAGamePutsTheHudAtTenTen)
+{
+    ui->hud.SetLocation(300, 200);
+    OnLostDevice();
+    OnResetDevice(DXUTGetD3DDevice(), DXUTGetBackBufferSurfaceDesc());
+    EXPECT_EQ(ui->hud.m_x, 10);
+    EXPECT_EQ(ui->hud.m_y, 10);
+}
+
+// Counts the events of one type dispatched.
+struct DispatchCounter : IEventHandler
+{
+    bool HandleEvent(Event*) override
+    {
+        ++*count;
+        return false;
+    }
+    int* count = nullptr;
+};
+
+// The Pause key (the hidden Pause button's hotkey) shows "Game Paused" 200 left and 100 above the middle of the back buffer and stops the
+// turns, while every frame still dispatches the queued events; pressed again it blanks the line in place.
+TEST_F(InputGame, PauseShowsItsLineMidScreenStopsTurnsAndStillDispatchesEvents)
+{
+    const TextItem* line = Text::Instance()->GetStaticText(App::Instance()->m_pauseTextIndex);
+    ASSERT_NE(line, nullptr);
+    Key(VK_PAUSE);
+    ASSERT_TRUE(App::Instance()->m_paused);
+    EXPECT_EQ(line->GetText(), L"Game Paused");
+    EXPECT_EQ(line->m_pt.x, 1024 / 2 - 200);
+    EXPECT_EQ(line->m_pt.y, 768 / 2 - 100);
+
+    int dispatched = 0;
+    DispatchCounter* counter = new DispatchCounter;
+    counter->count = &dispatched;
+    EventManager::Instance()->RegisterHandler(Events::Fireworks, counter);
+    const u32 turn = TurnManager::Instance()->GetCurrentTurn();
+    for (int frame = 0; frame < kCommandFrames; ++frame) {
+        EventManager::Instance()->QueueEvent(new Event(Events::Fireworks, nullptr, 0));
+        GameFrame();
+        EXPECT_EQ(dispatched, frame + 1) << "frame " << frame;
+    }
+    EXPECT_EQ(TurnManager::Instance()->GetCurrentTurn(), turn);
+
+    Key(VK_PAUSE);
+    EXPECT_FALSE(App::Instance()->m_paused);
+    EXPECT_EQ(line->GetText(), L" ");
+    EXPECT_EQ(line->m_pt.x, 1024 / 2 - 200);
+    for (int frame = 0; frame < kCommandFrames; ++frame)
+        GameFrame();
+    EXPECT_GT(TurnManager::Instance()->GetCurrentTurn(), turn) << "turns run again";
 }

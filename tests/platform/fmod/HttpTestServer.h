@@ -1,7 +1,9 @@
 #pragma once
 // A one-thread HTTP server on 127.0.0.1 for the radio tests: it answers every connection with a status line,
 // headers and the given body, then closes, stalls (holds the connection open without sending) or drops it
-// halfway. It counts the connections it accepted.
+// halfway. It sends the body as fast as the connection takes it, or paced at a number of bytes a second, as a
+// station sends its stream at the speed it plays, and then may stop for a while halfway, as a station's
+// network may. It counts the connections it accepted.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -9,7 +11,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -18,8 +22,11 @@ class HttpTestServer
 public:
     enum Ending { kClose, kStall, kDropHalfway };
 
-    HttpTestServer(const std::string& statusLine, std::string body, Ending ending)
-        : m_status(statusLine), m_body(std::move(body)), m_ending(ending)
+    // A bytesPerSecond of 0 sends without pacing; a paced body stops for stallSeconds halfway.
+    HttpTestServer(const std::string& statusLine, std::string body, Ending ending, double bytesPerSecond = 0.0,
+                   double stallSeconds = 0.0)
+        : m_status(statusLine), m_body(std::move(body)), m_ending(ending), m_bytesPerSecond(bytesPerSecond),
+          m_stallSeconds(stallSeconds)
     {
         m_listener = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address = {};
@@ -58,6 +65,33 @@ private:
         return false;
     }
 
+    // Sends the first length bytes of the body; paced, each byte no sooner than its time since the start.
+    void SendBody(int client, size_t length) const
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (size_t sent = 0; sent < length && !m_stop;) {
+            const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const size_t due = m_bytesPerSecond > 0.0 ? std::min(length, DueBytes(elapsed)) : length;
+            if (due <= sent) {
+                std::this_thread::sleep_for(kPaceStep);
+                continue;
+            }
+            ssize_t n = send(client, m_body.data() + sent, due - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            sent += size_t(n);
+        }
+    }
+
+    // The paced bytes due seconds after the start: the stall holds them at half of the body.
+    size_t DueBytes(double seconds) const
+    {
+        const double half = double(m_body.size() / 2), halfway = half / m_bytesPerSecond;
+        if (seconds < halfway)
+            return size_t(seconds * m_bytesPerSecond);
+        return size_t(half + std::max(0.0, seconds - halfway - m_stallSeconds) * m_bytesPerSecond);
+    }
+
     void Serve()
     {
         while (WaitReadable(m_listener)) {
@@ -69,13 +103,7 @@ private:
             recv(client, request, sizeof request, 0);
             std::string head = m_status + "\r\nContent-Type: audio/mpeg\r\n\r\n";
             send(client, head.data(), head.size(), MSG_NOSIGNAL);
-            size_t length = m_ending == kDropHalfway ? m_body.size() / 2 : m_body.size();
-            for (size_t sent = 0; sent < length && !m_stop;) {
-                ssize_t n = send(client, m_body.data() + sent, length - sent, MSG_NOSIGNAL);
-                if (n <= 0)
-                    break;
-                sent += size_t(n);
-            }
+            SendBody(client, m_ending == kDropHalfway ? m_body.size() / 2 : m_body.size());
             if (m_ending == kStall)
                 while (!m_stop)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -83,9 +111,13 @@ private:
         }
     }
 
+    static constexpr std::chrono::milliseconds kPaceStep{5};
+
     std::string m_status;
     std::string m_body;
     Ending m_ending;
+    double m_bytesPerSecond;
+    double m_stallSeconds;
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
