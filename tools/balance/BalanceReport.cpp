@@ -2,10 +2,11 @@
 // computer player, each printed as one row: who won, the turn and minute of the end, the lives left and the
 // human's money spent on troops, towers and walls.
 //
-//   vnh_balance [--seeds N] [--minutes M] [--values FILE] [--archive PATH]
+//   vnh_balance [--seeds N] [--minutes M] [--values FILE] [--archive PATH] [--only STRATEGY] [--trace MINUTES]
 //
 // Run in the run folder (the archive and Assets/xmap128.tga); --values plays other tuning values than the
-// archive's "defaultvalues.vnv", in the same file format.
+// archive's "defaultvalues.vnv", in the same file format. --only plays one strategy; --trace prints both
+// players' lives, money, income and unit counts that often during each game.
 
 #include "tools/balance/HeadlessGame.h"
 #include "tools/balance/ScriptedHuman.h"
@@ -24,6 +25,8 @@ struct Options
     float minutes = 30.0f;
     std::string valuesText;
     std::string archive = "vnh.dll";
+    std::string only;
+    float tracePeriod = 0.0f;
 };
 
 bool ReadOptions(int argc, char** argv, Options& options)
@@ -36,6 +39,10 @@ bool ReadOptions(int argc, char** argv, Options& options)
             options.minutes = std::strtof(value.c_str(), nullptr);
         else if (option == "--archive")
             options.archive = value;
+        else if (option == "--only")
+            options.only = value;
+        else if (option == "--trace")
+            options.tracePeriod = std::strtof(value.c_str(), nullptr);
         else if (option == "--values") {
             std::ifstream in(value, std::ios::binary);
             options.valuesText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -62,16 +69,17 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ReadOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: vnh_balance [--seeds N] [--minutes M] [--values FILE] [--archive PATH]\n");
+        std::fprintf(stderr, "usage: vnh_balance [--seeds N] [--minutes M] [--values FILE] [--archive PATH] "
+                             "[--only STRATEGY] [--trace MINUTES]\n");
         return 1;
     }
     std::printf("%-12s %4s %-9s %7s %7s %6s %6s %7s %7s %6s\n", "strategy", "seed", "winner", "turn", "minute",
                 "lives", "ai", "troops", "towers", "walls");
     for (const ScriptedHuman::Plan& plan : ScriptedHuman::Plans())
-        for (u32 seed = 1; seed <= options.seeds; ++seed) {
+        for (u32 seed = 1; seed <= options.seeds && (options.only.empty() || options.only == plan.name); ++seed) {
             HeadlessGame game(options.archive, options.valuesText, seed);
             ScriptedHuman human(plan);
-            const HeadlessGame::Result r = game.Play(human, options.minutes);
+            const HeadlessGame::Result r = game.Play(human, options.minutes, options.tracePeriod);
             std::printf("%-12s %4u %-9s %7u %7.2f %6d %6d %7lld %7lld %6lld\n", plan.name, seed, WinnerName(r.winner),
                         r.endTurn, double(r.endMinutes), r.humanLives, r.computerLives, (long long)r.troopSpend,
                         (long long)r.towerSpend, (long long)r.wallSpend);

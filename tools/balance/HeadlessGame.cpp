@@ -96,14 +96,17 @@ void HeadlessGame::Issue(Event* e)
     TurnManager::Instance()->QueueLocalEvent(e);
 }
 
-HeadlessGame::Result HeadlessGame::Play(ScriptedHuman& human, float maxMinutes)
+HeadlessGame::Result HeadlessGame::Play(ScriptedHuman& human, float maxMinutes, float tracePeriod)
 {
     const u64 maxFrames = u64(maxMinutes * 60.0f / kFrameSeconds);
+    const u64 traceFrames = u64(tracePeriod * 60.0f / kFrameSeconds);
     u64 frame = 0;
     while (m_loser == 0 && frame < maxFrames) {
         ++frame;
         if (Frame())
             human.Act(TurnManager::Instance()->GetCurrentTurn(), Human());
+        if (traceFrames > 0 && frame % traceFrames == 0)
+            Trace(float(frame) * kFrameSeconds / 60.0f);
     }
     // The last turn's "PlayerDied" is queued: one more dispatch names the loser.
     EventManager::Instance()->Tick(1.0e9f);
@@ -141,6 +144,16 @@ bool HeadlessGame::Frame()
     Graphics::Instance()->RemoveDeadObjects();
     Graphics::Instance()->OnLostDevice();
     return true;
+}
+
+void HeadlessGame::Trace(float minutes) const
+{
+    std::printf("  %6.2f min", double(minutes));
+    for (const auto& p : m_players)
+        std::printf("   %s lives %3d money %6d income %5d towers %4zu troops %4zu walls %3zu",
+                    p->GetId() == kHumanId ? "human" : "ai", p->GetLives(), p->GetMoney(), p->GetIncome(),
+                    p->GetTowers().size(), p->GetTroops().size(), p->GetWalls().size());
+    std::printf("\n");
 }
 
 bool HeadlessGame::OnPlayerDied(Event* e)

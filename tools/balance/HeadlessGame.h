@@ -36,8 +36,8 @@ public:
     ~HeadlessGame();
 
     // Plays until a player has no lives left or maxMinutes of game time have passed; the human acts after
-    // every turn.
-    Result Play(ScriptedHuman& human, float maxMinutes);
+    // every turn. With a trace period, both players' state is printed that often (in game minutes).
+    Result Play(ScriptedHuman& human, float maxMinutes, float tracePeriod = 0.0f);
 
     // A command of the human, issued as its keys and clicks issue it.
     static void Issue(Event* e);
@@ -46,6 +46,7 @@ public:
 
 private:
     bool Frame();
+    void Trace(float minutes) const;
     bool OnPlayerDied(Event* e);
     bool BeforeWall(Event* e);
     bool AfterWall(Event* e);

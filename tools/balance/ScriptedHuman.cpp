@@ -26,6 +26,9 @@ const float kNearestWall = 6.0f, kFarthestWall = 16.0f;
 // A wall line runs across the route, one cell to either side.
 const s32 kWallHalfLength = 1;
 
+// A person gives a command about every this many turns (0.05 s of game time each): a click or a key at a time.
+const u32 kTurnsPerCommand = 10;
+
 // Cheap attack towers, with a splash tower now and then for the crowds of the later waves.
 const s32 kTowerMix[] = { kObjectAttackTower, kObjectAttackTower, kObjectSplashTower };
 const s64 kTowerPrice[] = { kAttackTowerPrice, kSlowTowerPrice, kSplashTowerPrice };
@@ -63,10 +66,10 @@ bool IsFree(s32 x, s32 y)
 const std::vector<ScriptedHuman::Plan>& ScriptedHuman::Plans()
 {
     static const std::vector<Plan> kPlans = {
-        { "passive", 0, 0.0f, 0.0f, false },
-        { "towers only", 0, 1.0f, 0.0f, false },
-        { "troops only", 0, 0.0f, 0.0f, true },
-        { "balanced", 4, 0.10f, 0.02f, true },
+        { "passive", 0, 0.0f, 0.0f, false, 0 },
+        { "towers only", 0, 1.0f, 0.0f, false, 0 },
+        { "troops only", 0, 0.0f, 0.0f, true, 0 },
+        { "balanced", 4, 0.10f, 0.02f, true, 3 },
     };
     return kPlans;
 }
@@ -75,20 +78,24 @@ void ScriptedHuman::Act(u32 turn, Player& me)
 {
     if (!m_sitesFound)
         FindSites(me);
+    if (turn < m_nextCommandTurn)
+        return;
     while (!m_pending.empty() && m_pending.front().runTurn < turn)
         m_pending.pop_front();
     s64 available = me.GetMoney();
     for (const Pending& order : m_pending)
         available -= order.cost;
     s64 cost = 0;
-    switch (Choose()) {
+    switch (Choose(me)) {
     case kNothing: break;
     case kTower: cost = BuyTower(me, available); break;
     case kTroop: cost = BuyTroop(me, available); break;
     case kWall: cost = BuyWall(me, available); break;
     }
-    if (cost > 0)
+    if (cost > 0) {
         m_pending.push_back({ turn + TurnManager::kTurnDelay, cost });
+        m_nextCommandTurn = turn + kTurnsPerCommand;
+    }
 }
 
 // Every cell beside the route and every cell on it, in order of distance from the base.
@@ -121,52 +128,60 @@ void ScriptedHuman::FindSites(const Player& me)
 }
 
 // The opening's towers first; then whatever has had less than its share of the spending, troops otherwise.
-ScriptedHuman::Purchase ScriptedHuman::Choose() const
+// With no free tower site left, tower money goes to troops.
+ScriptedHuman::Purchase ScriptedHuman::Choose(const Player& me) const
 {
-    if (m_towersOrdered < m_plan.openingTowers)
+    const bool towerSite = FreeTowerSite(me) != nullptr;
+    if (m_towersOrdered < m_plan.openingTowers && towerSite)
         return kTower;
     const float spent = float(m_towerSpend + m_troopSpend + m_wallSpend);
     if (float(m_wallSpend) < m_plan.wallShare * spent && m_nextWallSite < m_wallSites.size())
         return kWall;
-    if (m_plan.towerShare > 0.0f && (float(m_towerSpend) <= m_plan.towerShare * spent || !m_plan.troops))
+    if (m_plan.towerShare > 0.0f && towerSite && (float(m_towerSpend) <= m_plan.towerShare * spent || !m_plan.troops))
         return kTower;
     return m_plan.troops ? kTroop : kNothing;
 }
 
-// The next free site of the build area, with the mix's next kind; nothing while it cannot pay for it.
+// The free site inside the build radius nearest the base; towers and walls fill them as the game goes on.
+const ScriptedHuman::Cell* ScriptedHuman::FreeTowerSite(const Player& me) const
+{
+    for (const Cell& site : m_towerSites)
+        if (IsFree(site.x, site.y) && me.InBuildRadius(site.x, site.y))
+            return &site;
+    return nullptr;
+}
+
+// The mix's next kind on the nearest free site; nothing while it cannot pay for it.
 s64 ScriptedHuman::BuyTower(Player& me, s64 available)
 {
     const s32 kind = kTowerMix[m_towersOrdered % std::size(kTowerMix)];
     const s64 price = TowerPrice(kind);
-    if (available < price)
+    const Cell* site = FreeTowerSite(me);
+    if (available < price || !site)
         return 0;
-    while (m_nextTowerSite < m_towerSites.size()) {
-        const Cell site = m_towerSites[m_nextTowerSite++];
-        if (!IsFree(site.x, site.y) || !me.InBuildRadius(site.x, site.y)) {
-            // A site beyond the radius may come inside it later.
-            if (IsFree(site.x, site.y))
-                m_towerSites.push_back(site);
-            continue;
-        }
-        HeadlessGame::Issue(new Event(Events::BuildTower, new BuildTowerData(me.GetId(), site.x, site.y, kind), 0));
-        ++m_towersOrdered;
-        m_towerSpend += price;
-        return price;
-    }
-    return 0;
+    HeadlessGame::Issue(new Event(Events::BuildTower, new BuildTowerData(me.GetId(), site->x, site->y, kind), 0));
+    ++m_towersOrdered;
+    m_towerSpend += price;
+    return price;
 }
 
-// Second graders raise the income most for their price; a first grader spends what is left.
+// Second graders raise the income most for their price, 3rd graders (every n-th) clear towers on the way, a
+// first grader spends what is left.
 s64 ScriptedHuman::BuyTroop(Player& me, s64 available)
 {
-    const bool second = available >= kSecondGraderPrice;
-    if (!second && available < kFirstGraderPrice)
+    const bool third = m_plan.thirdGraderEvery > 0 && (m_troopsOrdered + 1) % m_plan.thirdGraderEvery == 0;
+    s32 kind = third ? kObjectThirdGrader : kObjectSecondGrader;
+    if (available < (third ? kThirdGraderPrice : kSecondGraderPrice))
+        kind = kObjectFirstGrader;
+    const s64 price = kind == kObjectThirdGrader ? kThirdGraderPrice
+                      : kind == kObjectSecondGrader ? kSecondGraderPrice : kFirstGraderPrice;
+    if (available < price)
         return 0;
     SendTroopData* troop = new SendTroopData;
     troop->playerId = me.GetId();
-    troop->troopKind = second ? kObjectSecondGrader : kObjectFirstGrader;
+    troop->troopKind = kind;
     HeadlessGame::Issue(new Event(Events::SendTroop, troop, 0));
-    const s64 price = second ? kSecondGraderPrice : kFirstGraderPrice;
+    ++m_troopsOrdered;
     m_troopSpend += price;
     return price;
 }

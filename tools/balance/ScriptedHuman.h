@@ -1,5 +1,5 @@
 #pragma once
-// A scripted human player for the balance report: after every turn it spends its money as its plan says, on
+// A scripted human player for the balance report: at a person's pace it spends its money as its plan says, on
 // towers beside the route the computer's troops walk to its base (nearest the base first), on troops, and on
 // short walls across that route, issuing its commands as the keys and clicks would.
 
@@ -21,6 +21,7 @@ public:
         float towerShare;  // after the opening, the share of all spending that goes to towers
         float wallShare;   // and to walls
         bool troops;       // the rest goes to troops
+        u32 thirdGraderEvery; // every n-th troop is a 3rd grader, which shoots towers as it walks; 0: none
     };
 
     // The strategies of the report: passive, towers only, troops only, balanced.
@@ -38,17 +39,19 @@ private:
     struct Pending { u32 runTurn; s64 cost; };
 
     void FindSites(const Player& me);
-    Purchase Choose() const;
+    Purchase Choose(const Player& me) const;
+    const Cell* FreeTowerSite(const Player& me) const;
     s64 BuyTower(Player& me, s64 available);
     s64 BuyTroop(Player& me, s64 available);
     s64 BuyWall(Player& me, s64 available);
 
     Plan m_plan;
     bool m_sitesFound = false;
-    std::vector<Cell> m_towerSites; // free cells beside the enemy's route in the build area, nearest first
+    std::vector<Cell> m_towerSites; // cells beside the enemy's route, nearest the base first
     std::vector<Cell> m_wallSites;  // cells of that route a wall may cross, nearest first
-    size_t m_nextTowerSite = 0, m_nextWallSite = 0;
-    u32 m_towersOrdered = 0;
+    size_t m_nextWallSite = 0;
+    u32 m_towersOrdered = 0, m_troopsOrdered = 0;
+    u32 m_nextCommandTurn = 0;      // a person's pace: no command before this turn
     s64 m_towerSpend = 0, m_troopSpend = 0, m_wallSpend = 0; // ordered, whether or not the game took them
     std::deque<Pending> m_pending;  // orders not yet run: their money is spoken for
 };
