@@ -11,6 +11,8 @@ seconds="${2:-60}"
 jobs="${FUZZ_JOBS:-4}"
 # What the fuzzed code reports in boxes goes to the log; a searching machine broadcasts on loopback only.
 export VNH_MESSAGE_BOX=stderr VNH_BROADCAST_ADDR=127.255.255.255 ALSOFT_DRIVERS=null
+# The system libraries' own leaks are not reported as ours, also when the script runs outside make.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$dictionaries/../../tools/lsan.supp print_suppressions=0}"
 
 run_one() {
     local f="$1" name

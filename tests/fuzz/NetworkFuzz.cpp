@@ -1,7 +1,9 @@
 // Fuzzes the receiving side of the network module, host and client, in each mode that reads datagrams: the
 // lobby packets (discovery, join and its reply, player lists, new ids, begin), chat, leave, control and turn
 // packets. A fresh module per input sits on a loopback socket of its own; the input's datagrams come from two
-// loopback sockets of the fuzzer that play the other machines, and after each one the module runs one loop.
+// loopback sockets of the fuzzer that play the other machines. After each one the module's thread runs one
+// loop, and the main thread dispatches what it posted, files the turns and commands with the turn manager and
+// runs the turns that are due.
 
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <cstring>
 
 #include "core/EventManager.h"
+#include "net/TurnManager.h"
 #include "net/Network.h"
 #include "tests/fuzz/DatagramScript.h"
 
@@ -68,6 +71,8 @@ struct NetworkTestAccess
     {
         const bool host = scene == NetScene::HostLobby || scene == NetScene::HostStarting || scene == NetScene::HostGame;
         Network* n = new Network(host);
+        Network::s_instance = n;
+        n->RegisterHandlers();
         n->m_hostPort = u16(peers.ownPort + 1);
         n->m_firstClientPort = n->m_lastClientPort = peers.ownPort;
         n->m_running = true;
@@ -115,7 +120,12 @@ struct NetworkTestAccess
         return n;
     }
 
-    static void RunOneLoop(Network& n, float dt) { n.RunMode(dt); }
+    // One loop of the network thread, without its sleep.
+    static void RunOneLoop(Network& n, float dt)
+    {
+        n.PumpOutgoingEvents();
+        n.RunMode(dt);
+    }
 
 private:
     // A joined connection with the client's id whose other end is the peer; the link id is the host's.
@@ -142,22 +152,39 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
+namespace {
+
+// What a frame of the main thread does with the network's news: dispatch, then the turn manager's update.
+void RunFrame(float dt)
+{
+    EventManager* events = EventManager::Instance();
+    events->Tick(INFINITY);
+    TurnManager::Instance()->Update(dt);
+    events->Tick(INFINITY);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size)
 {
     static LoopbackPeers peers;
     const DatagramScript script = DatagramScript::Read(data, size);
     Network* n = NetworkTestAccess::MakeScene(script.scene, peers);
+    TurnManager::Instance();
     const SocketAddress own(kLoopback, peers.ownPort);
     for (const ScriptDatagram& d : script.datagrams) {
         Packet p;
         memcpy(p.GetDataAt(0), d.bytes.data(), d.bytes.size());
         p.SetPosition(u32(d.bytes.size()));
         peers.peers[d.fromSecondPeer].SendTo(&own, &p);
-        NetworkTestAccess::RunOneLoop(*n, d.ticks * DatagramScript::kTickSeconds);
+        const float dt = d.ticks * DatagramScript::kTickSeconds;
+        NetworkTestAccess::RunOneLoop(*n, dt);
+        RunFrame(dt);
         peers.Drain();
     }
+    delete TurnManager::Instance();
     delete n;
-    EventManager::Instance()->Tick(INFINITY);
+    delete EventManager::Instance();
     peers.Drain();
     return 0;
 }
