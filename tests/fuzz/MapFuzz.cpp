@@ -48,6 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size)
     ParseEverySize(data, size);
     OpenArchiveWithMap(data, size);
     fuzz::StartWorld();
-    fuzz::EndWorld();
+    DeleteGameWorld();
     return 0;
 }

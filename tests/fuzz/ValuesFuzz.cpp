@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size)
     }
     delete EventManager::Instance();
     delete ProcessManager::Instance();
-    fuzz::EndWorld();
+    DeleteGameWorld();
     delete values;
     return 0;
 }

@@ -103,18 +103,30 @@ std::string Record(u32 type, u32 linkId, u32 sequence, u32 turn, u32 playerId, c
     return Bytes(p);
 }
 
-std::string Numbered(u32 type, u32 sequence, u32 playerId, u32 count = 0)
+// The header of a packet of this game's host link with the type, sequence and player id words.
+PacketHeader LinkHeader(u32 type, u32 sequence, u32 playerId)
 {
     PacketHeader h;
     h.type = type;
     h.linkId = HostLinkId();
     h.sequence = sequence;
-    h.lastSent = sequence;
-    h.count = count;
     h.playerId = playerId;
+    return h;
+}
+
+std::string HeaderBytes(const PacketHeader& h)
+{
     Packet p;
     p.Write(&h, 1);
     return Bytes(p);
+}
+
+std::string Numbered(u32 type, u32 sequence, u32 playerId, u32 count = 0)
+{
+    PacketHeader h = LinkHeader(type, sequence, playerId);
+    h.lastSent = sequence;
+    h.count = count;
+    return HeaderBytes(h);
 }
 
 std::string Control(u32 flag, u32 playerId, u32 from, u32 to)
@@ -127,12 +139,8 @@ std::string Control(u32 flag, u32 playerId, u32 from, u32 to)
 
 std::string PlayerList(u32 type, const std::vector<std::pair<u32, std::string>>& players)
 {
-    PacketHeader h;
-    h.type = type;
-    h.linkId = HostLinkId();
-    h.sequence = type;
+    PacketHeader h = LinkHeader(type, type, HostLinkId());
     h.count = u32(players.size());
-    h.playerId = HostLinkId();
     Packet p;
     p.Write(&h, 1);
     for (const auto& [id, name] : players) {
@@ -147,16 +155,10 @@ std::string PlayerList(u32 type, const std::vector<std::pair<u32, std::string>>&
 
 std::string PlayerId(u32 ownId, u32 newId, u32 leaverId)
 {
-    PacketHeader h;
-    h.type = PacketPlayerId;
-    h.linkId = HostLinkId();
-    h.sequence = PacketPlayerId;
+    PacketHeader h = LinkHeader(PacketPlayerId, PacketPlayerId, ownId);
     h.turn = leaverId;
     h.value = newId;
-    h.playerId = ownId;
-    Packet p;
-    p.Write(&h, 1);
-    return Bytes(p);
+    return HeaderBytes(h);
 }
 
 std::string Begin(u32 players)
