@@ -51,7 +51,7 @@ bench: build
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVNH_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target vnh_fuzzers
-	@tools/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	@tools/with-display.sh tools/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build build-sanitize build-tsan build-fuzz

@@ -51,6 +51,13 @@ bool IsRedSide(u32 colour)
     return colour == 0 || colour == 2;
 }
 
+// Money and income come from the values file, which may hold any number: they stop at the largest count
+// instead of wrapping round to a negative one.
+s32 SaturatingAdd(s32 count, s32 gain)
+{
+    return s32(std::clamp<s64>(s64(count) + gain, INT32_MIN, INT32_MAX));
+}
+
 s32 Price(int type)
 {
     if (type >= kObjectWaypointFlag && type < kObjectAttackTower)
@@ -206,13 +213,13 @@ bool Player::CanBuy(int type, bool charge)
     else if (type >= kObjectSplashTower && type < kObjectWall)
         ++m_bought[kBoughtSplashTower];
     else if (type >= kObjectFirstGrader && type < kObjectSecondGrader) {
-        m_income += 1;
+        m_income = SaturatingAdd(m_income, 1);
         ++m_bought[kBoughtFirstGrader];
     } else if (type >= kObjectSecondGrader && type < kObjectThirdGrader) {
-        m_income += 3;
+        m_income = SaturatingAdd(m_income, 3);
         ++m_bought[kBoughtSecondGrader];
     } else if (type >= kObjectThirdGrader && type < kObjectBall) {
-        m_income += 2;
+        m_income = SaturatingAdd(m_income, 2);
         ++m_bought[kBoughtThirdGrader];
     }
     return true;
@@ -324,7 +331,7 @@ void Player::PayIncome()
         PlayerDisplay::Get()->AddFloatingText("$" + std::to_string(m_income) + " added to your lunch money!!!",
                                               kIncomeTextX, kIncomeTextStartY, kIncomeTextEndY,
                                               kIncomeTextDuration);
-    m_money = s32(std::min<s64>(s64(m_money) + m_income, INT32_MAX));
+    m_money = SaturatingAdd(m_money, m_income);
 }
 
 void Player::SetDisconnected()

@@ -299,8 +299,11 @@ void SendChatLine()
     if (!box)
         return;
     UI()->AddChatLine(box->GetText());
+    // The line travels in a text field of 99 characters: a longer one is cut to it, never refused (a line
+    // beyond the conversion's limit would otherwise stay in the box and Enter seem dead).
+    const std::wstring sent = std::wstring(box->GetText()).substr(0, TextEventData::kTextSize - 1);
     std::string line;
-    if (!WideToAnsi(line, box->GetText()))
+    if (!WideToAnsi(line, sent))
         return;
     if (!Network::Instance()->IsRunning()) {
         Values::Instance()->ExecuteCommand(line);

@@ -6,6 +6,7 @@
 
 #include <stb_image.h>
 
+#include "d3d9/TextureFormat.h"
 #include "d3dx9/DDSReader.h"
 #include "win32/WinPath.h"
 
@@ -66,6 +67,9 @@ bool DecodeStb(const BYTE* data, size_t size, DecodedImage* image, bool pixelsWa
                     FileFormatOf(data, size) };
     if (!pixelsWanted)
         return true;
+    // No device holds a larger texture: a header that claims one must not make us decode gigabytes.
+    if (UINT(width) > kMaxTextureSide || UINT(height) > kMaxTextureSide)
+        return false;
     stbi_uc* rgba = stbi_load_from_memory(data, int(size), &width, &height, &channels, 4);
     if (!rgba)
         return false;

@@ -54,4 +54,13 @@ TEST_F(PlayerConsoleTest, ConsoleCommandsReachThePlayers)
     EXPECT_EQ(red->GetLives(), 0);
 }
 
+TEST_F(PlayerConsoleTest, HugeLivesFromTheConsoleSaturate)
+{
+    Values::Instance()->ExecuteCommand("~SetLives All 1e38");
+    EXPECT_EQ(red->GetLives(), INT32_MAX);
+    EXPECT_EQ(blue->GetLives(), INT32_MAX);
+    blue->ReduceLife();
+    EXPECT_EQ(blue->GetLives(), INT32_MAX - 1);
+}
+
 }

@@ -26,6 +26,7 @@
 #include "scene/GraphicsWorldScene.h"
 #include "scene/Terrain.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/game/GameWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -102,12 +103,7 @@ protected:
         display = RecordingDisplay();
         const std::string values = extraValues + kTestValues;
         Values::Instance()->LoadText(reinterpret_cast<const u8*>(values.data()), values.size());
-        Terrain* terrain = Terrain::Instance();
-        terrain->nCellsPerSide = kTestSide;
-        terrain->fCellSize = 1.0f;
-        Graphics::Instance();
-        WorldScene::Set(&m_scene);
-        GraphicsLink::Set(&m_link);
+        SetUpGameScene(kTestSide, &m_scene, &m_link);
         PlayerDisplay::Set(&display);
         ASSERT_TRUE(LoadTestMap(kTestSide, rows, routes));
         WaypointManager::Instance()->Build();
@@ -121,17 +117,10 @@ protected:
         players.clear();
         delete EventManager::Instance();
         delete ProcessManager::Instance();
-        delete WaypointManager::Instance();
-        delete Graphics::Instance();
-        delete World::Instance();
-        delete Pathfinder::Instance();
-        delete BidiPathfinder::Instance();
-        delete Terrain::Instance();
+        DeleteGameWorld();
         delete Values::Instance();
         delete ResourceArchive::Instance();
         PlayerDisplay::Set(nullptr);
-        GraphicsLink::Set(nullptr);
-        WorldScene::Set(nullptr);
     }
 
     // Ends the game and starts another with the extra values and map rows.

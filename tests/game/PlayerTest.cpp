@@ -97,6 +97,22 @@ TEST_F(PlayerTest, PricesAndTheirSideEffects)
     }
 }
 
+// A values file may hold any number: the counts stop at the largest one instead of wrapping round to negative.
+TEST_F(PlayerTest, HugeValuesSaturateTheIncomeAndMoney)
+{
+    Restart("Red Income: 1e38;\r\nRed Money: 3e9;\r\n");
+    Player* red = AddPlayer<HumanPlayer>(5000);
+    EXPECT_EQ(red->GetIncome(), INT32_MAX);
+    EXPECT_EQ(red->GetMoney(), INT32_MAX);
+    for (int grader : { kObjectFirstGrader, kObjectSecondGrader, kObjectThirdGrader }) {
+        EXPECT_TRUE(red->CanBuy(grader, true)) << grader;
+        EXPECT_EQ(red->GetIncome(), INT32_MAX) << grader;
+    }
+    for (int turn = 1; turn <= kIncomeTurns + 1; ++turn)
+        red->UpdateHud(0.03f, u32(turn));
+    EXPECT_EQ(red->GetMoney(), INT32_MAX);
+}
+
 TEST_F(PlayerTest, BuildRadiusReachAndGrowth)
 {
     Player* red = AddPlayer<HumanPlayer>(5000);

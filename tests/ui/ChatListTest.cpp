@@ -48,6 +48,19 @@ TEST_F(Chat, ATypedLineTravelsCutTo99Characters)
     EXPECT_EQ(ui->m_chatLog.back(), longLine) << "the log keeps what was typed here";
 }
 
+// Longer than the text conversion takes at once: cut and sent all the same, and the box is ready for the next.
+TEST_F(Chat, ALineOverTheConversionLimitIsCutAndSentToo)
+{
+    ui->EnterLobby();
+    ui->SetupLobby(true);
+    TextEventRecorder recorder({ Events::ChatText });
+    Type(std::wstring(2500, L'y'));
+    EventManager::Instance()->Tick(std::numeric_limits<float>::infinity());
+    ASSERT_EQ(recorder.Texts(Events::ChatText).size(), 1u);
+    EXPECT_EQ(recorder.Texts(Events::ChatText)[0], std::string(99, 'y'));
+    EXPECT_STREQ(static_cast<CDXUTEditBox*>(ui->GetControl(70, DXUT_CONTROL_EDITBOX))->GetText(), L"");
+}
+
 TEST_F(Chat, ACutLineKeepsItsLastCharacterWhole)
 {
     ui->EnterLobby();

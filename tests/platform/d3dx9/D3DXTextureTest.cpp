@@ -258,10 +258,15 @@ TEST_F(D3DXTextureTest, FilesThatDoNotDecodeFail)
     Bytes unknownFourCC = DDSHeader(4, 4, 1, 0x31495441);
     unknownFourCC.resize(unknownFourCC.size() + 16);
     Bytes noise = { 'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e' };
+    // A 24-bit BMP header that claims 2425088 x 217 pixels, followed by a few bytes of them.
+    Bytes hugeBmp = { 'B', 'M', 0x36, 0x0C, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0, 40, 0, 0, 0, 0x00, 0x01, 0x25, 0,
+                      0xD9, 0, 0, 0, 1, 0, 24, 0 };
+    hugeBmp.resize(54, 0);
+    hugeBmp.resize(96, 0x8C);
     struct Case { const char* name; const Bytes& bytes; bool headerReadable; } cases[] = {
         { "truncated PNG", truncatedPng, true }, { "DDS whose last level is cut short", truncatedChain, false },
         { "DDS of an absurd size", hugeDds, false }, { "DDS of an unknown block format", unknownFourCC, false },
-        { "text", noise, false },
+        { "text", noise, false }, { "BMP larger than any texture", hugeBmp, true },
     };
     for (const Case& c : cases) {
         IDirect3DTexture9* texture = reinterpret_cast<IDirect3DTexture9*>(1);
