@@ -3,8 +3,34 @@
 #include "d3d9/d3d9.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
+
+const char* const kOffscreenSetting = "VNH_OFFSCREEN";
+const char* const kOffscreenDriver = "offscreen";
+const char* const kDummyDriver = "dummy";  // SDL's other window-less driver
+
+bool OffscreenAsked()
+{
+    const char* setting = std::getenv(kOffscreenSetting);
+    return setting && std::strcmp(setting, "1") == 0;
+}
+
+bool WindowlessDriver(const char* driver)
+{
+    return driver && (std::strcmp(driver, kOffscreenDriver) == 0 || std::strcmp(driver, kDummyDriver) == 0);
+}
+
+void SayNoDisplay(const char* why)
+{
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr,
+                 "No display: %s (DISPLAY=%s). Start the game on a desktop or under Xvfb, or set %s=1 for an "
+                 "invisible window.\n",
+                 why, display ? display : "unset", kOffscreenSetting);
+}
 
 // Every attribute is set, not left to the driver's defaults, so that rendered pixels agree between machines.
 void RequestFramebuffer()
@@ -27,12 +53,31 @@ void RequestFramebuffer()
 
 }
 
+bool StartVideo()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        return true;
+    const bool offscreenAsked = OffscreenAsked();
+    if (offscreenAsked)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, kOffscreenDriver);  // SDL_VIDEODRIVER, when set, still wins
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        SayNoDisplay(SDL_GetError());
+        return false;
+    }
+    // SDL's own fallback, not a choice: the setting or SDL_VIDEODRIVER makes it one.
+    if (WindowlessDriver(SDL_GetCurrentVideoDriver()) && !offscreenAsked &&
+        !WindowlessDriver(std::getenv("SDL_VIDEODRIVER"))) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SayNoDisplay("no X server or Wayland compositor answers");
+        return false;
+    }
+    return true;
+}
+
 SDL_Window* CreateDeviceWindow(const char* title, int width, int height, Uint32 extraFlags)
 {
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "CreateDeviceWindow: SDL video: %s\n", SDL_GetError());
+    if (!StartVideo())
         return nullptr;
-    }
     RequestFramebuffer();
     SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                           SDL_WINDOW_OPENGL | extraFlags);

@@ -90,7 +90,7 @@ protected:
     void SetUp() override
     {
         if (!std::getenv("DISPLAY"))
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            setenv("VNH_OFFSCREEN", "1", 1);
         g_calls.clear();
         g_messages.clear();
         g_shiftDuringMessage.clear();
