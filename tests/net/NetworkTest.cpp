@@ -483,7 +483,7 @@ protected:
     // Waits for the host's next datagram to the client while the host keeps running frames.
     bool HostAnswer(Packet& p)
     {
-        return host->RunUntil([&] { return client->RecvFrom(&p, nullptr) >= 0; }, 2.0f);
+        return host->RunUntil([&] { return client->RecvFrom(&p, nullptr) >= 0; });
     }
 
     static Packet Record(u32 type, u32 linkId, u32 sequence, u32 playerId, const char* text)
@@ -573,7 +573,7 @@ TEST_F(ScriptedClientTest, HostileLobbyDatagramsLeaveTheConnectionWorking)
     for (const Case& c : cases)
         SendFrom(*c.from, c.packet, c.length);
     SendFrom(*client, Record(PacketChat, linkId, 1, 5001, "scripted: hello"));
-    ASSERT_TRUE(host->RunUntil([&] { return host->Saw("ChatText scripted: hello"); }, 3.0f));
+    ASSERT_TRUE(host->RunUntil([&] { return host->Saw("ChatText scripted: hello"); }));
     EXPECT_FALSE(host->Saw("PlayerDisconnect 5001"));
     EXPECT_EQ(std::count_if(host->notices.begin(), host->notices.end(),
                             [](const std::string& n) { return n.rfind("ChatText", 0) == 0; }),
@@ -599,10 +599,10 @@ TEST_F(ScriptedClientTest, ChatLineIsCutOnAWholeCharacter)
         Packet chat;
         ASSERT_TRUE(host->RunUntil([&] {
             return client->RecvFrom(&chat, nullptr) >= 0 && chat.GetHeader().type == PacketChat;
-        }, 2.0f));
+        }));
         const char* sent = reinterpret_cast<const char*>(chat.GetDataAt(kHeaderSize));
         EXPECT_EQ(std::string(sent), prefix + before) << "the whole character is left out, not half of it";
-        EXPECT_TRUE(host->RunUntil([&] { return host->Saw("ChatText " + prefix + before); }, 1.0f));
+        EXPECT_TRUE(host->RunUntil([&] { return host->Saw("ChatText " + prefix + before); }));
     }
 }
 
@@ -634,7 +634,7 @@ TEST_F(ScriptedClientTest, LagPauseLastsUntilTheResentPacketsArrive)
 
     auto count = [&](const std::string& notice) { return std::count(host->notices.begin(), host->notices.end(), notice); };
     SendFrom(*client, ClientControl(ControlResend, 1, 2, 2));
-    ASSERT_TRUE(host->RunUntil([&] { return count("PauseTurns 5001") == 1; }, 1.0f));
+    ASSERT_TRUE(host->RunUntil([&] { return count("PauseTurns 5001") == 1; }));
     const auto unpausedBefore = count("UnPauseTurns 5001");
     for (int i = 0; i < 3; ++i) {
         SendFrom(*client, ClientControl(ControlAcknowledge, 1));
@@ -642,7 +642,7 @@ TEST_F(ScriptedClientTest, LagPauseLastsUntilTheResentPacketsArrive)
     }
     EXPECT_EQ(count("UnPauseTurns 5001"), unpausedBefore) << "still missing packet 2";
     SendFrom(*client, ClientControl(ControlAcknowledge, newest));
-    EXPECT_TRUE(host->RunUntil([&] { return count("UnPauseTurns 5001") > unpausedBefore; }, 1.0f));
+    EXPECT_TRUE(host->RunUntil([&] { return count("UnPauseTurns 5001") > unpausedBefore; }));
 }
 
 }
@@ -759,7 +759,7 @@ TEST_F(ScriptedHostTest, MissedTurnIsCaughtUpFromTheNextPacket)
     for (u32 turn = 1; turn <= 7; ++turn)
         SendTurn(turn, turn);
     SendTurn(9, 9);
-    ASSERT_TRUE(client->RunUntil([&] { return client->turns->GetCurrentTurn() == 10; }, 3.0f));
+    ASSERT_TRUE(client->RunUntil([&] { return client->turns->GetCurrentTurn() == 10; }));
     client->events->Tick(kUnlimited);
     EXPECT_EQ(TroopTurns(), (std::vector<u32>{ 3, 4, 5, 6, 7, 8, 9, 10 }));
     // The resent packet of turn 8 changes nothing.
@@ -787,7 +787,7 @@ TEST_F(ScriptedHostTest, ClientCommandsBeyondOnePacketGoInTheNext)
                     received.push_back(item.payload[2]);
         }
         return received.size() >= issued.size();
-    }, 3.0f);
+    });
     EXPECT_EQ(received, issued);
 }
 
@@ -795,11 +795,11 @@ TEST_F(ScriptedHostTest, ClientMissingMoreThanSixTurnsWaitsForTheResend)
 {
     SendTurn(1, 1);
     SendTurn(9, 9);
-    ASSERT_TRUE(client->RunUntil([&] { return ResendRequested(2, 8); }, 3.0f));
+    ASSERT_TRUE(client->RunUntil([&] { return ResendRequested(2, 8); }));
     EXPECT_EQ(client->turns->GetCurrentTurn(), 2u);
     for (u32 turn = 2; turn <= 8; ++turn)
         SendTurn(turn, turn);
-    ASSERT_TRUE(client->RunUntil([&] { return client->turns->GetCurrentTurn() == 10; }, 3.0f));
+    ASSERT_TRUE(client->RunUntil([&] { return client->turns->GetCurrentTurn() == 10; }));
     client->events->Tick(kUnlimited);
     EXPECT_EQ(TroopTurns(), (std::vector<u32>{ 3, 4, 5, 6, 7, 8, 9, 10 }));
 }
