@@ -17,6 +17,8 @@ readonly source_tree="$(git -C "$(dirname "$0")" rev-parse --show-toplevel)"
 readonly project=/root/vornhollow
 failures=()
 root=""
+bundle=""  # the committed HEAD, taken at the start: later commits to the work tree do not change the check
+head=""
 mounted=()
 
 say() { printf '== %s\n' "$*"; }
@@ -27,6 +29,7 @@ cleanup() {
         umount -R "${mounted[i]}" 2>/dev/null || umount -R -l "${mounted[i]}" 2>/dev/null
     done
     mounted=()
+    [ -n "$bundle" ] && rm -f "$bundle"
     if [ -n "$root" ] && [ -d "$root" ]; then
         if [ "${KEEP_ROOT:-0}" = 1 ]; then
             say "root kept in $root"
@@ -56,10 +59,10 @@ step() {
 
 report() {
     if [ ${#failures[@]} -eq 0 ]; then
-        say "fresh machine check passed (HEAD $(git -C "$source_tree" rev-parse --short HEAD))"
+        say "fresh machine check passed (commit $head)"
         exit 0
     fi
-    say "fresh machine check FAILED at: ${failures[*]}"
+    say "fresh machine check FAILED at: ${failures[*]} (commit $head)"
     exit 1
 }
 
@@ -140,7 +143,7 @@ install_base() {
 }
 
 clone_project() {
-    git -C "$source_tree" bundle create "$root/tmp/project.bundle" HEAD || return 1
+    cp "$bundle" "$root/tmp/project.bundle" || return 1
     in_root "git clone -q /tmp/project.bundle $project && cd $project && git log -1 --oneline"
 }
 
@@ -160,7 +163,10 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 2
 fi
 root="$(mktemp -d "${FRESH_ROOT_PARENT:-/var/tmp}/vnh-fresh.XXXXXX")"
-say "root: $root; project HEAD $(git -C "$source_tree" rev-parse --short HEAD)"
+bundle="$(mktemp "${FRESH_ROOT_PARENT:-/var/tmp}/vnh-fresh-bundle.XXXXXX")"
+head="$(git -C "$source_tree" rev-parse --short HEAD)"
+git -C "$source_tree" bundle create "$bundle" HEAD 2>/dev/null || { echo "cannot bundle $source_tree" >&2; exit 2; }
+say "root: $root; commit $head"
 
 step "debootstrap $suite" make_root || report
 step "mounts" mount_root || report
