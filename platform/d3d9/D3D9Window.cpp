@@ -11,6 +11,10 @@ namespace {
 const char* const kOffscreenSetting = "VNH_OFFSCREEN";
 const char* const kOffscreenDriver = "offscreen";
 const char* const kDummyDriver = "dummy";  // SDL's other window-less driver
+// A busy X server refuses some connections outright when many programs connect at once; SDL then falls
+// back to a window-less driver. The display is tried again for up to about five seconds.
+const int kDisplayAttempts = 100;
+const Uint32 kDisplayRetryMs = 50;
 
 bool OffscreenAsked()
 {
@@ -60,18 +64,23 @@ bool StartVideo()
     const bool offscreenAsked = OffscreenAsked();
     if (offscreenAsked)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, kOffscreenDriver);  // SDL_VIDEODRIVER, when set, still wins
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        SayNoDisplay(SDL_GetError());
-        return false;
-    }
-    // SDL's own fallback, not a choice: the setting or SDL_VIDEODRIVER makes it one.
-    if (WindowlessDriver(SDL_GetCurrentVideoDriver()) && !offscreenAsked &&
-        !WindowlessDriver(std::getenv("SDL_VIDEODRIVER"))) {
+    // SDL's own fallback is not a choice: the setting or SDL_VIDEODRIVER makes it one.
+    const bool windowlessAllowed = offscreenAsked || WindowlessDriver(std::getenv("SDL_VIDEODRIVER"));
+    const bool displayNamed = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    for (int attempt = 1;; ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            SayNoDisplay(SDL_GetError());
+            return false;
+        }
+        if (windowlessAllowed || !WindowlessDriver(SDL_GetCurrentVideoDriver()))
+            return true;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SayNoDisplay("no X server or Wayland compositor answers");
-        return false;
+        if (!displayNamed || attempt == kDisplayAttempts) {
+            SayNoDisplay("no X server or Wayland compositor answers");
+            return false;
+        }
+        SDL_Delay(kDisplayRetryMs);
     }
-    return true;
 }
 
 SDL_Window* CreateDeviceWindow(const char* title, int width, int height, Uint32 extraFlags)
