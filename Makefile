@@ -16,6 +16,14 @@ endif
 FUZZ_BUILD   ?= build-fuzz
 # Sanitizer builds run their own tools at build time too: system libraries' own leaks are not reported as ours.
 export LSAN_OPTIONS := suppressions=$(CURDIR)/tools/lsan.supp print_suppressions=0
+# AddressSanitizer's hook on the TLS allocator has made LeakSanitizer's scan at exit crash on threads that
+# the GL and sound libraries leave behind; without the hook the scan is whole.
+export ASAN_OPTIONS := intercept_tls_get_addr=0
+# Readable sanitizer and fuzzer stacks: the symbolizer is looked up when the tests or fuzzers start, after
+# `deps` has installed llvm; Debian may name it only by its version (llvm-symbolizer-14). An empty path would
+# turn symbolizing off, so the path is set only when one is found.
+SYMBOLIZER_ENV = sym="$$(command -v llvm-symbolizer || ls /usr/bin/llvm-symbolizer-[0-9]* 2>/dev/null | sort -V | tail -n 1)"; \
+	[ -z "$$sym" ] || export ASAN_SYMBOLIZER_PATH="$$sym" TSAN_SYMBOLIZER_PATH="$$sym";
 # A data race makes its test program fail; only the system libraries' own races are suppressed.
 export TSAN_OPTIONS := suppressions=$(CURDIR)/tools/tsan.supp second_deadlock_stack=1
 FUZZ_SECONDS ?= 60
@@ -35,7 +43,7 @@ play: build
 	cd $(BUILD)/run && ./vornhollow
 
 test: build
-	@tools/run-tests.sh $(BUILD) $(JOBS)
+	@$(SYMBOLIZER_ENV) tools/run-tests.sh $(BUILD) $(JOBS)
 
 contact-sheet: build
 	@tools/with-display.sh $(BUILD)/tools/contactsheet/vnh_contactsheet $(BUILD)/run $(BUILD)/contact-sheet
@@ -51,7 +59,7 @@ bench: build
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVNH_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target vnh_fuzzers
-	@tools/with-display.sh tools/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	@$(SYMBOLIZER_ENV) tools/with-display.sh tools/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build build-sanitize build-tsan build-fuzz

@@ -65,8 +65,12 @@ static void DeleteModule()
 App::App()
     : m_graphicsLink(std::make_unique<UIGraphicsLink>()), m_playerDisplay(std::make_unique<UIPlayerDisplay>())
 {
-    if (!ResourceArchive::Instance()->Open(kArchiveName)) {
-        NotFound(kArchiveName);
+    ResourceArchive* archive = ResourceArchive::Instance();
+    if (!archive->Open(kArchiveName)) {
+        if (archive->FoundPath().empty())
+            NotFound(kArchiveName);
+        else
+            CannotRead(archive->FoundPath().c_str());
         return;
     }
     for (const char* image : kInterfaceImages)

@@ -158,7 +158,7 @@ void ErrorLog::Log(int code, bool isError)
 void ErrorLog::Fatal(int code)
 {
     Log(code, true);
-    PostQuitMessage(0);
+    PostQuitMessage(kFailureExitCode);
 }
 
 void ErrorLog::FatalDetail(int code, const std::string& detail)
@@ -168,7 +168,7 @@ void ErrorLog::FatalDetail(int code, const std::string& detail)
         WriteHtml("<ul><font color=green>&nbsp;" + Escape(detail) + "</font><br></ul>");
     else
         std::fprintf(stderr, "  %s\n", detail.c_str());
-    PostQuitMessage(0);
+    PostQuitMessage(kFailureExitCode);
 }
 
 void ErrorLog::LogDetail(int code, const std::string& detail)
@@ -187,7 +187,7 @@ void ErrorLog::CouldNotFind(const char* name)
     else
         std::fprintf(stderr, "Could Not Find %s\n", name);
     MessageBoxW(nullptr, CStrToWide(name).c_str(), L"Could Not Find ", kErrorBoxStyle);
-    PostQuitMessage(0);
+    PostQuitMessage(kFailureExitCode);
 }
 
 int ErrorLog::CheckScope()
@@ -212,8 +212,26 @@ void ErrorLog::ResetScope()
     m_functionName.clear();
 }
 
+namespace {
+
+// A failure that ends the program at its start: the line also goes to the standard error when the box is a
+// window, so that a start from a terminal or a script says why it ended.
+void ReportStartFailure(const std::string& text, const char* caption)
+{
+    if (MessageBoxShowsWindow())
+        std::fprintf(stderr, "%s: %s\n", caption, text.c_str());
+    MessageBoxW(nullptr, CStrToWide(text.c_str()).c_str(), CStrToWide(caption).c_str(), kErrorBoxStyle);
+    PostQuitMessage(kFailureExitCode);
+}
+
+}  // namespace
+
 void NotFound(const char* name)
 {
-    MessageBoxW(nullptr, CStrToWide(name).c_str(), L"Not Found", kErrorBoxStyle);
-    PostQuitMessage(0);
+    ReportStartFailure(name, "Not Found");
+}
+
+void CannotRead(const char* foundPath)
+{
+    ReportStartFailure(std::string(foundPath) + " is there but damaged", "Cannot Be Read");
 }

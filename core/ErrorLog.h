@@ -62,5 +62,12 @@ private:
     static std::string s_lastFunction;
 };
 
+// The exit code of a program that ends on an error.
+const int kFailureExitCode = 1;
+
 // Reports the missing archive name: a message box captioned "Not Found", then the quit message.
 void NotFound(const char* name);
+
+// Reports an archive that is there but cannot be read (cut short, a damaged directory): a message box
+// captioned "Cannot Be Read" naming the file found, then the quit message.
+void CannotRead(const char* foundPath);

@@ -7,7 +7,8 @@ public:
     // Remembers next (may be null) as the process to start when this one ends.
     explicit Process(Process* next = nullptr) : m_next(next) {}
 
-    // Does not delete the successor: the process manager starts it or disposes of it.
+    // Does not delete the successor: the process manager starts it, and one that never starts is its
+    // maker's to free.
     virtual ~Process() = default;
 
     // Does one frame of work; false when the process has finished.

@@ -1,19 +1,13 @@
 #include "core/ProcessManager.h"
 
 #include <algorithm>
-#include <vector>
 
 ProcessManager::~ProcessManager()
 {
-    // A successor that never started is owned by nobody else, so it goes with its predecessor;
-    // each process is deleted once even when chains meet or loop.
-    std::vector<Process*> doomed;
+    // The manager owns only what was attached: a successor that never started is its maker's to free.
     for (Process* p : m_processes)
-        for (; p && std::find(doomed.begin(), doomed.end(), p) == doomed.end(); p = p->GetNext())
-            doomed.push_back(p);
-    m_processes.clear();
-    for (Process* p : doomed)
         delete p;
+    m_processes.clear();
 }
 
 bool ProcessManager::Attach(Process* p)

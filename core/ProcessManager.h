@@ -9,7 +9,7 @@
 class ProcessManager : public Singleton<ProcessManager>
 {
 public:
-    // Deletes every process still running, with the successors that never started.
+    // Deletes every process still running; successors that never started are left to whoever made them.
     ~ProcessManager() override;
 
     // Appends p to the running processes and takes ownership; false for null or a process already attached.

@@ -26,6 +26,10 @@ public:
     // Drops any previous archive and indexes path; on success allocates the entry buffer and returns true.
     bool Open(const char* path);
 
+    // The file the last Open found, whether or not it could be read, or empty when it found none: a false
+    // Open with a found file means a damaged archive, not a missing one.
+    const std::string& FoundPath() const { return m_foundPath; }
+
     // Reads the central directory of path (found with the parent-folder search) into the index; false on the
     // first damaged structure, keeping the entries indexed before it.
     bool BuildIndex(const char* path);

@@ -3,8 +3,38 @@
 #include "d3d9/d3d9.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
+
+const char* const kOffscreenSetting = "VNH_OFFSCREEN";
+const char* const kOffscreenDriver = "offscreen";
+const char* const kDummyDriver = "dummy";  // SDL's other window-less driver
+// A busy X server refuses some connections outright when many programs connect at once; SDL then falls
+// back to a window-less driver. The display is tried again for up to about five seconds.
+const int kDisplayAttempts = 100;
+const Uint32 kDisplayRetryMs = 50;
+
+bool OffscreenAsked()
+{
+    const char* setting = std::getenv(kOffscreenSetting);
+    return setting && std::strcmp(setting, "1") == 0;
+}
+
+bool WindowlessDriver(const char* driver)
+{
+    return driver && (std::strcmp(driver, kOffscreenDriver) == 0 || std::strcmp(driver, kDummyDriver) == 0);
+}
+
+void SayNoDisplay(const char* why)
+{
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr,
+                 "No display: %s (DISPLAY=%s). Start the game on a desktop or under Xvfb, or set %s=1 for an "
+                 "invisible window.\n",
+                 why, display ? display : "unset", kOffscreenSetting);
+}
 
 // Every attribute is set, not left to the driver's defaults, so that rendered pixels agree between machines.
 void RequestFramebuffer()
@@ -27,12 +57,36 @@ void RequestFramebuffer()
 
 }
 
+bool StartVideo()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        return true;
+    const bool offscreenAsked = OffscreenAsked();
+    if (offscreenAsked)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, kOffscreenDriver);  // SDL_VIDEODRIVER, when set, still wins
+    // SDL's own fallback is not a choice: the setting or SDL_VIDEODRIVER makes it one.
+    const bool windowlessAllowed = offscreenAsked || WindowlessDriver(std::getenv("SDL_VIDEODRIVER"));
+    const bool displayNamed = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    for (int attempt = 1;; ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            SayNoDisplay(SDL_GetError());
+            return false;
+        }
+        if (windowlessAllowed || !WindowlessDriver(SDL_GetCurrentVideoDriver()))
+            return true;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (!displayNamed || attempt == kDisplayAttempts) {
+            SayNoDisplay("no X server or Wayland compositor answers");
+            return false;
+        }
+        SDL_Delay(kDisplayRetryMs);
+    }
+}
+
 SDL_Window* CreateDeviceWindow(const char* title, int width, int height, Uint32 extraFlags)
 {
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "CreateDeviceWindow: SDL video: %s\n", SDL_GetError());
+    if (!StartVideo())
         return nullptr;
-    }
     RequestFramebuffer();
     SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                           SDL_WINDOW_OPENGL | extraFlags);

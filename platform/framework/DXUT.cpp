@@ -1,5 +1,6 @@
 #include "framework/DXUT.h"
 
+#include "d3d9/D3D9Window.h"
 #include "d3d9/Direct3DDevice9.h"
 #include "framework/DXUTState.h"
 #include "win32/WinQuit.h"
@@ -118,10 +119,8 @@ HRESULT DXUTInit(bool parseCommandLine, bool handleDefaultHotkeys, bool showMsgB
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        DXUTOutputDebugStringW(L"DXUTInit: SDL video: %S\n", SDL_GetError());
-        return DXUT_ERR_MSGBOX(L"SDL_InitSubSystem", E_FAIL);
-    }
+    if (!StartVideo())
+        return E_FAIL;  // StartVideo has said why on the standard error
     SDL_ShowCursor(state.showCursor ? SDL_ENABLE : SDL_DISABLE);
     return S_OK;
 }

@@ -102,7 +102,7 @@ TEST_F(ErrorLogTest, FatalErrorsAndMissingTablesPostTheQuitMessage)
         c.act(text);
         int exitCode = -1;
         EXPECT_TRUE(PeekQuitMessage(&exitCode)) << c.what;
-        EXPECT_EQ(exitCode, 0) << c.what;
+        EXPECT_EQ(exitCode, kFailureExitCode) << c.what;
     }
     ::testing::internal::GetCapturedStderr();
 }
@@ -143,10 +143,19 @@ TEST_F(ErrorLogTest, UnwritableLogFileGivesPlainLines)
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Font <Comic> & friends\nmessage 9\nLoaded\r\n  detail\n");
 }
 
-TEST_F(ErrorLogTest, NotFoundShowsABoxAndQuits)
+// A missing and a damaged archive each have their own words, and each ends the program as a failure.
+TEST_F(ErrorLogTest, MissingAndDamagedArchivesShowTheirBoxAndQuit)
 {
-    ::testing::internal::CaptureStderr();
-    NotFound("vnh.dll");
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Not Found: vnh.dll"), std::string::npos);
-    EXPECT_TRUE(PeekQuitMessage(nullptr));
+    struct Case { void (*report)(const char*); const char* name; const char* line; } cases[] = {
+        {NotFound, "vnh.dll", "Not Found: vnh.dll\n"},
+        {CannotRead, "../vnh.dll", "Cannot Be Read: ../vnh.dll is there but damaged\n"},
+    };
+    for (const Case& c : cases) {
+        ::testing::internal::CaptureStderr();
+        c.report(c.name);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line);
+        int exitCode = 0;
+        EXPECT_TRUE(PeekQuitMessage(&exitCode)) << c.line;
+        EXPECT_EQ(exitCode, kFailureExitCode) << c.line;
+    }
 }

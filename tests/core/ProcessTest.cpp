@@ -78,14 +78,18 @@ TEST_F(ProcessTest, AttachRefusesNullAndRepeats)
     EXPECT_EQ(Frame(), "a");
 }
 
-TEST_F(ProcessTest, ManagerDeletesRunningProcessesWithTheirWaitingSuccessors)
+// The manager deletes what runs, a started successor among them; a successor still waiting is its maker's.
+TEST_F(ProcessTest, ManagerDeletesRunningProcessesAndLeavesWaitingSuccessorsToTheirMaker)
 {
-    ScriptedProcess* last = new ScriptedProcess('t', 10, &log);
-    ScriptedProcess* middle = new ScriptedProcess('s', 10, &log, last);
-    manager->Attach(new ScriptedProcess('a', 10, &log, middle));
-    manager->Attach(new ScriptedProcess('b', 10, &log, last)); // two chains meeting in one successor
+    ScriptedProcess* started = new ScriptedProcess('t', 10, &log);
+    ScriptedProcess* waiting = new ScriptedProcess('s', 10, &log);
+    manager->Attach(new ScriptedProcess('a', 10, &log, waiting));
+    manager->Attach(new ScriptedProcess('b', 1, &log, started));
+    EXPECT_EQ(Frame(), "ab~bt");
     log.clear();
     delete ProcessManager::Instance();
-    EXPECT_EQ(log, "~a~s~t~b");
+    EXPECT_EQ(log, "~a~t");
+    delete waiting;
+    EXPECT_EQ(log, "~a~t~s");
     manager = ProcessManager::Instance();
 }

@@ -130,17 +130,90 @@ TEST_F(ResourceArchiveTest, FindsEntriesOnlyByLowerCaseBackslashNames)
     }
 }
 
+namespace {
+
+// An archive of zip64 shape: the local header's sizes stand only in a zip64 extra field (0xFFFFFFFF in the
+// header), and with zip64 end records the classic end record holds only 0xFFFF and 0xFFFFFFFF markers.
+std::string Zip64Archive(bool withEndRecords)
+{
+    const std::string name = "a.txt", data = "alpha";
+    const u32 crc = u32(crc32(0, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size())));
+    std::string sizes(20, '\0');  // extra field 0x0001: tag, length 16, uncompressed then compressed size
+    Patch16(sizes, 0, 0x0001);
+    Patch16(sizes, 2, 16);
+    Patch32(sizes, 4, u32(data.size()));
+    Patch32(sizes, 12, u32(data.size()));
+
+    std::string local(30, '\0');
+    Patch32(local, 0, 0x04034B50);
+    Patch16(local, 4, 45);
+    Patch32(local, 14, crc);
+    Patch32(local, kLocalCompressed, 0xFFFFFFFFu);
+    Patch32(local, kLocalUncompressed, 0xFFFFFFFFu);
+    Patch16(local, kLocalNameLength, u16(name.size()));
+    Patch16(local, kLocalNameLength + 2, u16(sizes.size()));
+    const std::string entries = local + name + sizes + data;
+
+    std::string central(46, '\0');
+    Patch32(central, 0, 0x02014B50);
+    Patch16(central, 4, 45);
+    Patch16(central, 6, 45);
+    Patch32(central, 16, crc);
+    Patch32(central, 20, 0xFFFFFFFFu);
+    Patch32(central, 24, 0xFFFFFFFFu);
+    Patch16(central, kCentralNameLength, u16(name.size()));
+    Patch16(central, kCentralNameLength + 2, u16(sizes.size()));
+    const std::string directory = central + name + sizes;
+
+    std::string zip64End;
+    if (withEndRecords) {
+        std::string record(56, '\0');
+        Patch32(record, 0, 0x06064B50);
+        Patch32(record, 4, 44);  // the size of the rest of the record
+        Patch16(record, 12, 45);
+        Patch16(record, 14, 45);
+        Patch32(record, 24, 1);
+        Patch32(record, 32, 1);
+        Patch32(record, 40, u32(directory.size()));
+        Patch32(record, 48, u32(entries.size()));
+        std::string locator(20, '\0');
+        Patch32(locator, 0, 0x07064B50);
+        Patch32(locator, 8, u32(entries.size() + directory.size()));
+        Patch32(locator, 16, 1);
+        zip64End = record + locator;
+    }
+
+    std::string end(22, '\0');
+    Patch32(end, 0, 0x06054B50);
+    Patch16(end, kEndCount, withEndRecords ? 0xFFFF : 1);
+    Patch16(end, 10, withEndRecords ? 0xFFFF : 1);
+    Patch32(end, kEndDirectorySize, withEndRecords ? 0xFFFFFFFFu : u32(directory.size()));
+    Patch32(end, 16, withEndRecords ? 0xFFFFFFFFu : u32(entries.size()));
+    return entries + directory + zip64End + end;
+}
+
+std::string CommentedArchive()
+{
+    ZipBytes zip;
+    zip.Add("a.txt", "alpha", false);
+    std::string bytes = zip.Finish();
+    const std::string comment = "made by hand";
+    Patch16(bytes, zip.endOffset + kEndCommentLength, u16(comment.size()));
+    return bytes + comment;
+}
+
+}  // namespace
+
 // Archives beyond what the game's own archive needs: an archive comment, zip64 records.
 TEST_F(ResourceArchiveTest, RefusesCommentedAndZip64Archives)
 {
-    struct Case { const char* what; const char* python; } cases[] = {
-        {"comment", "z = zipfile.ZipFile('out.zip', 'w'); z.writestr('a.txt', 'alpha'); z.comment = b'made by hand'"},
-        {"zip64", "z = zipfile.ZipFile('out.zip', 'w'); f = z.open('a.txt', 'w', force_zip64=True); "
-                  "f.write(b'alpha'); f.close()"},
+    struct Case { const char* what; std::string bytes; } cases[] = {
+        {"comment", CommentedArchive()},
+        {"zip64 sizes in the local header's extra field", Zip64Archive(false)},
+        {"zip64 end records", Zip64Archive(true)},
     };
     for (const Case& c : cases) {
-        std::string script = std::string("import zipfile; ") + c.python + "; z.close()";
-        ASSERT_EQ(RunCommand("python3 -c \"" + script + "\""), 0) << c.what;
+        WriteBytes("out.zip", c.bytes);
         EXPECT_FALSE(m_archive.Open("out.zip")) << c.what;
         EXPECT_EQ(m_archive.GetFile("a.txt", nullptr), nullptr) << c.what;
     }

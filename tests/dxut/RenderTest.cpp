@@ -57,7 +57,7 @@ protected:
     void SetUp() override
     {
         if (!std::getenv("DISPLAY"))
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            setenv("VNH_OFFSCREEN", "1", 1);
         m_oldDir = std::filesystem::current_path();
         m_dir = std::filesystem::temp_directory_path() / ("vnh-dxut-" + std::to_string(getpid()));
         WriteSkin(m_dir / "Assets" / "UI" / "DXUTControls.dds");
@@ -102,7 +102,7 @@ protected:
 TEST(RenderSetUp, MissingSkinFailsTheDevice)
 {
     if (!std::getenv("DISPLAY"))
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("VNH_OFFSCREEN", "1", 1);
     const std::filesystem::path oldDir = std::filesystem::current_path();
     const std::filesystem::path empty = std::filesystem::temp_directory_path() / ("vnh-noskin-" + std::to_string(getpid()));
     std::filesystem::create_directories(empty);

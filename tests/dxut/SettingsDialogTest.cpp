@@ -71,7 +71,7 @@ protected:
     void SetUp() override
     {
         if (!std::getenv("DISPLAY"))
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            setenv("VNH_OFFSCREEN", "1", 1);
         m_oldDir = std::filesystem::current_path();
         m_dir = std::filesystem::temp_directory_path() / ("vnh-settings-" + std::to_string(getpid()));
         WriteSkin(m_dir / "Assets" / "UI" / "DXUTControls.dds");

@@ -528,7 +528,7 @@ protected:
     // Waits for the host's next datagram to the client while the host keeps running frames.
     bool HostAnswer(Packet& p)
     {
-        return host->RunUntil([&] { return client->RecvFrom(&p, nullptr) >= 0; }, 2.0f);
+        return host->RunUntil([&] { return client->RecvFrom(&p, nullptr) >= 0; });
     }
 
     // Joins as "scripted"; the secret of the host's reply, which this connection's packets carry from now on.
@@ -538,7 +538,7 @@ protected:
         Packet reply;
         EXPECT_TRUE(host->RunUntil([&] {
             return client->RecvFrom(&reply, nullptr) >= 0 && reply.GetHeader().type == PacketJoin;
-        }, 2.0f));
+        }));
         EXPECT_TRUE(host->RunUntil([&] { return host->Saw("NewNetworkConnection 5001 0 scripted"); }));
         return reply.GetHeader().value;
     }
@@ -660,7 +660,7 @@ TEST_F(ScriptedClientTest, HostileLobbyDatagramsLeaveTheConnectionWorking)
     for (const Case& c : cases)
         SendFrom(*c.from, c.packet, c.length);
     SendFrom(*client, Record(PacketChat, secret, 1, 5001, "scripted: hello"));
-    ASSERT_TRUE(host->RunUntil([&] { return host->Saw("ChatText scripted: hello"); }, 3.0f));
+    ASSERT_TRUE(host->RunUntil([&] { return host->Saw("ChatText scripted: hello"); }));
     EXPECT_FALSE(host->Saw("PlayerDisconnect 5001"));
     EXPECT_EQ(std::count_if(host->notices.begin(), host->notices.end(),
                             [](const std::string& n) { return n.rfind("ChatText", 0) == 0; }),
@@ -692,7 +692,7 @@ TEST_F(ScriptedClientTest, ForgedPacketsFromTheClientsAddressCountForNothing)
         return std::any_of(host->commands.begin(), host->commands.end(),
                            [&](const std::string& line) { return line.find(command) != std::string::npos; });
     };
-    ASSERT_TRUE(host->RunUntil([&] { return ran(ownTroop) && host->Saw("ChatText scripted: own"); }, 3.0f))
+    ASSERT_TRUE(host->RunUntil([&] { return ran(ownTroop) && host->Saw("ChatText scripted: own"); }))
         << "the client's own packets 1 and 2 were taken";
     EXPECT_FALSE(ran("SendTroop 5001 " + std::to_string(kForgedTroop)));
     EXPECT_FALSE(host->Saw("ChatText scripted: forged"));
@@ -718,10 +718,10 @@ TEST_F(ScriptedClientTest, ChatLineIsCutOnAWholeCharacter)
         Packet chat;
         ASSERT_TRUE(host->RunUntil([&] {
             return client->RecvFrom(&chat, nullptr) >= 0 && chat.GetHeader().type == PacketChat;
-        }, 2.0f));
+        }));
         const char* sent = reinterpret_cast<const char*>(chat.GetDataAt(kHeaderSize));
         EXPECT_EQ(std::string(sent), prefix + before) << "the whole character is left out, not half of it";
-        EXPECT_TRUE(host->RunUntil([&] { return host->Saw("ChatText " + prefix + before); }, 1.0f));
+        EXPECT_TRUE(host->RunUntil([&] { return host->Saw("ChatText " + prefix + before); }));
     }
 }
 
@@ -742,7 +742,7 @@ TEST_F(ScriptedClientTest, LagPauseLastsUntilTheResentPacketsArrive)
 
     auto count = [&](const std::string& notice) { return std::count(host->notices.begin(), host->notices.end(), notice); };
     SendFrom(*client, ClientControl(secret, ControlResend, 1, 2, 2));
-    ASSERT_TRUE(host->RunUntil([&] { return count("PauseTurns 5001") == 1; }, 1.0f));
+    ASSERT_TRUE(host->RunUntil([&] { return count("PauseTurns 5001") == 1; }));
     const auto unpausedBefore = count("UnPauseTurns 5001");
     for (int i = 0; i < 3; ++i) {
         SendFrom(*client, ClientControl(secret, ControlAcknowledge, 1));
@@ -750,7 +750,7 @@ TEST_F(ScriptedClientTest, LagPauseLastsUntilTheResentPacketsArrive)
     }
     EXPECT_EQ(count("UnPauseTurns 5001"), unpausedBefore) << "still missing packet 2";
     SendFrom(*client, ClientControl(secret, ControlAcknowledge, newest));
-    EXPECT_TRUE(host->RunUntil([&] { return count("UnPauseTurns 5001") > unpausedBefore; }, 1.0f));
+    EXPECT_TRUE(host->RunUntil([&] { return count("UnPauseTurns 5001") > unpausedBefore; }));
 }
 
 // A second "TurnDone" for a turn the host has closed already (as an end-turn key press once sent) must not make a
@@ -772,7 +772,7 @@ TEST_F(ScriptedClientTest, ALateTurnDoneMakesNoSecondRecordOfItsTurn)
             }
         SendFrom(*client, ClientControl(secret, ControlAcknowledge, newest));
         return turnOfSequence.size() >= 20;
-    }, 5.0f));
+    }));
     u32 previous = 0;
     for (const auto& [sequence, turn] : turnOfSequence) {
         EXPECT_EQ(turn, previous + 1) << "packet " << sequence << " carries the next turn";
@@ -882,7 +882,7 @@ TEST_F(ScriptedHostTest, MissedTurnIsCaughtUpFromTheNextPacket)
     for (u32 turn = 1; turn <= 7; ++turn)
         SendTurn(turn, turn);
     SendTurn(9, 9);
-    ASSERT_TRUE(client->RunUntil([&] { return client->turns->GetCurrentTurn() == 10; }, 3.0f));
+    ASSERT_TRUE(client->RunUntil([&] { return client->turns->GetCurrentTurn() == 10; }));
     client->events->Tick(kUnlimited);
     EXPECT_EQ(TroopTurns(), (std::vector<u32>{ 3, 4, 5, 6, 7, 8, 9, 10 }));
     // The resent packet of turn 8 changes nothing.
@@ -906,7 +906,7 @@ TEST_F(ScriptedHostTest, HostPacketsWithoutTheSecretCountForNothing)
     EXPECT_EQ(client->turns->GetCurrentTurn(), 1u);
     for (u32 turn = 1; turn <= 3; ++turn)
         SendTurn(turn, turn);
-    ASSERT_TRUE(client->RunUntil([&] { return client->turns->GetCurrentTurn() == 4; }, 3.0f));
+    ASSERT_TRUE(client->RunUntil([&] { return client->turns->GetCurrentTurn() == 4; }));
     client->events->Tick(kUnlimited);
     EXPECT_EQ(TroopTurns(), (std::vector<u32>{ 3, 4 }));
     EXPECT_FALSE(client->Saw("PlayerDisconnect 5000")) << "the host was not dropped";
@@ -930,7 +930,7 @@ TEST_F(ScriptedHostTest, ClientCommandsBeyondOnePacketGoInTheNext)
                     received.push_back(item.payload[2]);
         }
         return received.size() >= issued.size();
-    }, 3.0f);
+    });
     EXPECT_EQ(received, issued);
 }
 
@@ -938,11 +938,11 @@ TEST_F(ScriptedHostTest, ClientMissingMoreThanSixTurnsWaitsForTheResend)
 {
     SendTurn(1, 1);
     SendTurn(9, 9);
-    ASSERT_TRUE(client->RunUntil([&] { return ResendRequested(2, 8); }, 3.0f));
+    ASSERT_TRUE(client->RunUntil([&] { return ResendRequested(2, 8); }));
     EXPECT_EQ(client->turns->GetCurrentTurn(), 2u);
     for (u32 turn = 2; turn <= 8; ++turn)
         SendTurn(turn, turn);
-    ASSERT_TRUE(client->RunUntil([&] { return client->turns->GetCurrentTurn() == 10; }, 3.0f));
+    ASSERT_TRUE(client->RunUntil([&] { return client->turns->GetCurrentTurn() == 10; }));
     client->events->Tick(kUnlimited);
     EXPECT_EQ(TroopTurns(), (std::vector<u32>{ 3, 4, 5, 6, 7, 8, 9, 10 }));
 }

@@ -43,7 +43,7 @@ public:
     void Start(int width, int height)
     {
         if (!std::getenv("DISPLAY"))
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            setenv("VNH_OFFSCREEN", "1", 1);
         m_oldDir = std::filesystem::current_path();
         std::filesystem::current_path(VNH_RUN_DIR);
         m_recordingsBefore = Recordings();

@@ -36,7 +36,7 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!std::getenv("DISPLAY"))
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("VNH_OFFSCREEN", "1", 1);
 
     SeedStartupRandom();
     BuildProjection();

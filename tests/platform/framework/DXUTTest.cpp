@@ -18,6 +18,17 @@ std::vector<MSG> g_messages;
 std::vector<bool> g_shiftDuringMessage;
 std::vector<double> g_frameTimes;
 std::vector<float> g_frameElapsed;
+bool g_pushing;  // a test is injecting an event
+
+// The test display is shared: another test program's window takes the focus at any moment, and SDL reports
+// a focus change even its own window's first focus some 200 ms late. Only the tests' own focus changes
+// reach the framework, so that the messages a test sees are the ones it caused.
+int KeepOutDisplayFocusChanges(void*, SDL_Event* event)
+{
+    const bool focus = event->type == SDL_WINDOWEVENT && (event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                                          event->window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+    return !focus || g_pushing;
+}
 
 std::string Size(const D3DSURFACE_DESC* desc)
 {
@@ -87,7 +98,7 @@ protected:
     void SetUp() override
     {
         if (!std::getenv("DISPLAY"))
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            setenv("VNH_OFFSCREEN", "1", 1);
         g_calls.clear();
         g_messages.clear();
         g_shiftDuringMessage.clear();
@@ -105,9 +116,14 @@ protected:
         DXUTSetCallbackFrameRender(FrameRender);
         DXUTSetCallbackFrameMove(FrameMove);
         DXUTSetToolkitCallbacks(kToolkit);
+        SDL_SetEventFilter(KeepOutDisplayFocusChanges, nullptr);
     }
 
-    void TearDown() override { DXUTShutdown(); }
+    void TearDown() override
+    {
+        DXUTShutdown();
+        SDL_SetEventFilter(nullptr, nullptr);
+    }
 
     static void Start(const wchar_t* commandLine)
     {
@@ -123,7 +139,10 @@ protected:
     {
         SDL_Event copy = event;
         copy.common.timestamp = 0;
-        ASSERT_EQ(SDL_PushEvent(&copy), 1) << SDL_GetError();
+        g_pushing = true;
+        const int pushed = SDL_PushEvent(&copy);
+        g_pushing = false;
+        ASSERT_EQ(pushed, 1) << SDL_GetError();
     }
 
     static SDL_Event Key(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod, bool down)
