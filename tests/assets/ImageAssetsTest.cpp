@@ -57,10 +57,11 @@ TEST(ImageAssets, ArchiveImagesDecodeAtTheirSizes)
 TEST(ImageAssets, OverlaysAreClearWhereTheSceneShowsThrough)
 {
     // The heads-up image covers the whole 3-D view: only its two bands may be dark, the lower one down to the
-    // bottom so that it lies under the command buttons at both window sizes.
+    // bottom so that it lies under the command buttons at both window sizes; the upper one, under the stats
+    // lines, is opaque.
     const Decoded hud = Decode(built::Entry("hudblack1280x1024.png"));
     ASSERT_TRUE(hud.rgba);
-    const struct { int x, y; int alpha; } hudPoints[] = { { 10, 10, 150 }, { 1270, 50, 150 }, { 400, 700, 150 },
+    const struct { int x, y; int alpha; } hudPoints[] = { { 10, 10, 255 }, { 1270, 50, 255 }, { 400, 700, 150 },
                                                           { 100, 1000, 150 }, { 640, 300, 0 },
                                                           { 900, 700, 0 },    { 1000, 900, 0 } };
     for (const auto& p : hudPoints)
