@@ -16,7 +16,6 @@ const Colour kAsphalt = Rgb(0xC8C8C2);
 const Colour kCourtLine = Rgb(0xFAFAF4);
 const Colour kPaving = Rgb(0xE2D6B8);
 const Colour kSand = Rgb(0xEAD9A8);
-const Colour kTreeShade = Rgb(0x9CB884);
 }
 
 bool TerrainPainter::OnCourt(float column, float row) const
@@ -44,7 +43,6 @@ Colour TerrainPainter::CourtAt(float column, float row) const
 Colour TerrainPainter::GroundAt(float column, float row) const
 {
     int n = m_map.Size();
-    int cellColumn = std::clamp(int(column), 0, n - 1), cellRow = std::clamp(int(row), 0, n - 1);
     float toCorner = std::min(std::max(column, row), std::max(n - column, n - row));
     if (toCorner < 8.5f)
     {
@@ -64,16 +62,7 @@ Colour TerrainPainter::GroundAt(float column, float row) const
     }
     // Mowing stripes, diagonal, faint enough that the route tints stay readable.
     float stripe = std::fmod(column + row + 1000.0f, 12.0f) < 6 ? 1.0f : 0.96f;
-    Colour ground = kGrass.Shade(stripe * (0.94f + Fractal(column * 0.25f, row * 0.25f, 3) * 0.12f));
-    for (int dr = -1; dr <= 1; ++dr)
-        for (int dc = -1; dc <= 1; ++dc)
-        {
-            int c = cellColumn + dc, r = cellRow + dr;
-            if (c >= 0 && r >= 0 && c < n && r < n && m_map.CodeAt(c, r) == SchoolyardMap::kTree &&
-                std::hypot(column - (c + 0.5f), row - (r + 0.5f)) < 0.9f)
-                return kTreeShade;
-        }
-    return ground;
+    return kGrass.Shade(stripe * (0.94f + Fractal(column * 0.25f, row * 0.25f, 3) * 0.12f));
 }
 
 Image TerrainPainter::Terrain() const
