@@ -252,10 +252,11 @@ MeshBuilder ModelMaker::Flag()
 MeshBuilder ModelMaker::AttackTower()
 {
     MeshBuilder builder;
-    // A tapering pillar with a team band, a platform and a team-coloured turret, one solid, and on top the red
-    // ball it throws.
+    // A tapering pillar with a tall team band, a platform and a team-coloured turret, one solid, and on top the
+    // red ball it throws. The band is wide enough to tell the sides apart from the game's camera.
     enum { kPillar = 1, kPlatform, kBall };
-    builder.AddLathe({ 0, 0, 0 }, { { 0.42f, 0, kPillar }, { 0.32f, 2.5f, kTeam }, { 0.35f, 2.5f, kTeam },
+    builder.AddLathe({ 0, 0, 0 }, { { 0.42f, 0, kPillar }, { 0.356f, 1.6f, kTeam }, { 0.386f, 1.6f, kTeam },
+                                   { 0.35f, 2.5f, kTeam },
                                    { 0.35f, 2.8f, kTeam }, { 0.308f, 2.8f, kPillar }, { 0.302f, 2.95f, kPlatform },
                                    { 0.42f, 2.95f, kPlatform }, { 0.42f, 3.25f, kPlatform }, { 0.3f, 3.25f, kTeam },
                                    { 0.3f, 3.7f, kTeam } },
@@ -267,10 +268,10 @@ MeshBuilder ModelMaker::AttackTower()
 MeshBuilder ModelMaker::SlowTower()
 {
     MeshBuilder builder;
-    // A pillar with a team band carrying a tank of glue under a team-coloured lid, one solid, and the spout the
-    // glue drips from.
+    // A pillar with a tall team band carrying a tank of glue under a team-coloured lid, one solid, and the spout
+    // the glue drips from.
     enum { kPillar = 1, kGlue, kSpout };
-    builder.AddLathe({ 0, 0, 0 }, { { 0.34f, 0, kPillar }, { 0.34f, 1.7f, kTeam }, { 0.37f, 1.7f, kTeam },
+    builder.AddLathe({ 0, 0, 0 }, { { 0.34f, 0, kPillar }, { 0.34f, 1.3f, kTeam }, { 0.37f, 1.3f, kTeam },
                                    { 0.37f, 1.95f, kTeam }, { 0.34f, 1.95f, kPillar }, { 0.34f, 2.2f, kGlue },
                                    { 0.42f, 2.2f, kGlue }, { 0.42f, 2.95f, kTeam }, { 0.34f, 2.95f, kTeam },
                                    { 0.14f, 3.25f, kTeam } },
@@ -283,10 +284,11 @@ MeshBuilder ModelMaker::SlowTower()
 MeshBuilder ModelMaker::SplashTower()
 {
     MeshBuilder builder;
-    // A tapering pillar with a team band under a bucket filled to the brim, one solid: the water is the
+    // A tapering pillar with a tall team band under a bucket filled to the brim, one solid: the water is the
     // bucket's top.
     enum { kPillar = 1, kBucket, kWater };
-    builder.AddLathe({ 0, 0, 0 }, { { 0.36f, 0, kPillar }, { 0.295f, 2.1f, kTeam }, { 0.33f, 2.1f, kTeam },
+    builder.AddLathe({ 0, 0, 0 }, { { 0.36f, 0, kPillar }, { 0.317f, 1.4f, kTeam }, { 0.347f, 1.4f, kTeam },
+                                   { 0.325f, 2.1f, kTeam },
                                    { 0.33f, 2.35f, kTeam }, { 0.288f, 2.35f, kPillar }, { 0.28f, 2.6f, kBucket },
                                    { 0.3f, 2.6f, kBucket }, { 0.44f, 3.1f, kWater }, { 0.47f, 3.2f, kWater } },
                      10);
