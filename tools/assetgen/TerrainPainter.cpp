@@ -16,6 +16,7 @@ const Colour kAsphalt = Rgb(0xC8C8C2);
 const Colour kCourtLine = Rgb(0xFAFAF4);
 const Colour kPaving = Rgb(0xE2D6B8);
 const Colour kSand = Rgb(0xEAD9A8);
+const float kStripePeriod = 12, kStripeDepth = 0.04f;   // cells from one light stripe to the next; darkening
 }
 
 bool TerrainPainter::OnCourt(float column, float row) const
@@ -60,8 +61,9 @@ Colour TerrainPainter::GroundAt(float column, float row) const
         if (d < 1)
             return (d > 0.85f ? Rgb(0xC9A66B) : kSand).Shade(0.96f + Fractal(column * 2, row * 2, 5) * 0.08f);
     }
-    // Mowing stripes, diagonal, faint enough that the route tints stay readable.
-    float stripe = std::fmod(column + row + 1000.0f, 12.0f) < 6 ? 1.0f : 0.96f;
+    // Mowing stripes, diagonal, faint enough that the route tints stay readable. The shade rises and falls
+    // smoothly: a hard edge would run straight across the game's view as a seam.
+    float stripe = 1.0f - kStripeDepth * 0.5f * (1.0f - std::cos(2.0f * float(M_PI) * (column + row) / kStripePeriod));
     return kGrass.Shade(stripe * (0.94f + Fractal(column * 0.25f, row * 0.25f, 3) * 0.12f));
 }
 
