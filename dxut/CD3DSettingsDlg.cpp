@@ -18,8 +18,9 @@ const D3DFORMAT kDisplayFormat = D3DFMT_X8R8G8B8;
 // Window sizes offered besides the display's own modes: a window need not match a mode of the screen.
 const SIZE kStandardWindowSizes[] = { { 640, 480 }, { 800, 600 }, { 1024, 768 }, { 1280, 1024 } };
 
-const D3DCOLOR kBackgroundTop = 0xE0303850;
-const D3DCOLOR kBackgroundBottom = 0xE0101420;
+// Opaque: the title art or the game must not show through the settings.
+const D3DCOLOR kBackgroundTop = 0xFF303850;
+const D3DCOLOR kBackgroundBottom = 0xFF101420;
 
 // The skin's button pairs: OK draws the face over the highlight, Cancel the highlight alone.
 const int kOkLit = 0, kOkDim = 1;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -57,10 +59,11 @@ TEST(ImageAssets, ArchiveImagesDecodeAtTheirSizes)
 TEST(ImageAssets, OverlaysAreClearWhereTheSceneShowsThrough)
 {
     // The heads-up image covers the whole 3-D view: only its two bands may be dark, the lower one down to the
-    // bottom so that it lies under the command buttons at both window sizes.
+    // bottom so that it lies under the command buttons at both window sizes; the upper one, under the stats
+    // lines, is opaque.
     const Decoded hud = Decode(built::Entry("hudblack1280x1024.png"));
     ASSERT_TRUE(hud.rgba);
-    const struct { int x, y; int alpha; } hudPoints[] = { { 10, 10, 150 }, { 1270, 50, 150 }, { 400, 700, 150 },
+    const struct { int x, y; int alpha; } hudPoints[] = { { 10, 10, 255 }, { 1270, 50, 255 }, { 400, 700, 150 },
                                                           { 100, 1000, 150 }, { 640, 300, 0 },
                                                           { 900, 700, 0 },    { 1000, 900, 0 } };
     for (const auto& p : hudPoints)
@@ -74,6 +77,38 @@ TEST(ImageAssets, OverlaysAreClearWhereTheSceneShowsThrough)
         EXPECT_EQ(map.Alpha(177, 177), 0) << name;
         EXPECT_EQ(map.Alpha(88, 89), 255) << name;
         EXPECT_EQ(map.Alpha(30, 89), 255) << name;
+    }
+}
+
+// The game's camera looks along the grid's diagonals, so a change of shade from one diagonal to the next shows
+// as a straight seam across the screen: along both diagonals, the ground's mean shade drifts smoothly.
+TEST(ImageAssets, TerrainHasNoSeamsAlongItsDiagonals)
+{
+    const Decoded terrain = Decode(built::Entry("terrain.png"));
+    ASSERT_TRUE(terrain.rgba);
+    const int n = terrain.width;
+    // The corners' few pixels per diagonal are left out: their means are noise.
+    const int kCornerRun = 64;
+    const double kLeastSeam = 0.012;
+    const struct { const char* name; int (*index)(int x, int y, int n); } diagonals[] = {
+        { "x + y", [](int x, int y, int) { return x + y; } },
+        { "x - y", [](int x, int y, int n) { return x - y + n - 1; } },
+    };
+    for (const auto& diagonal : diagonals) {
+        std::vector<double> sum(size_t(2 * n - 1)), count(size_t(2 * n - 1));
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const u8* p = terrain.rgba.get() + (size_t(y) * n + x) * 4;
+                const size_t at = size_t(diagonal.index(x, y, n));
+                sum[at] += 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
+                count[at] += 1;
+            }
+        double worst = 0;
+        for (int d = kCornerRun; d + 1 < 2 * n - 1 - kCornerRun; ++d) {
+            const double here = sum[size_t(d)] / count[size_t(d)], next = sum[size_t(d + 1)] / count[size_t(d + 1)];
+            worst = std::max(worst, std::fabs(next - here) / here);
+        }
+        EXPECT_LT(worst, kLeastSeam) << "the largest step of shade between neighbouring diagonals " << diagonal.name;
     }
 }
 

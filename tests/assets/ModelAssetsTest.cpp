@@ -12,6 +12,8 @@ namespace {
 
 // Where each model's lowest point lies in model units, so that the object neither floats nor sinks:
 // the origin stands at the type's height above the ground and the model is scaled by the type's scale.
+const float kSquareStep = 0.01f;
+
 struct ModelCase
 {
     std::string file;
@@ -27,9 +29,14 @@ std::vector<ModelCase> Cases()
         { "cone.x", -1.0f, false, false }, { "helmet.x", -1.25f, true, false }, { "bully.x", -5, true, true },
         { "1stgrader.x", -1.0f / 0.03f, true, true }, { "2ndgrader.x", 0, true, true }, { "3rdgrader.x", -5, true, true },
     };
-    for (const char* colour : { "red", "blue", "green", "yellow" })
-        for (const char* kind : { "square", "flag", "tower", "slowtower", "splashtower", "wall" })
-            cases.push_back({ std::string(kind) + colour + ".x", 0, false, false });
+    const char* const colours[] = { "red", "blue", "green", "yellow" };
+    for (int team = 0; team < 4; ++team) {
+        for (const char* kind : { "flag", "tower", "slowtower", "splashtower", "wall" })
+            cases.push_back({ std::string(kind) + colours[team] + ".x", 0, false, false });
+        // Each colour's route square stands a step above the one before: two routes over a cell never share a
+        // depth.
+        cases.push_back({ std::string("square") + colours[team] + ".x", kSquareStep * float(team), false, false });
+    }
     return cases;
 }
 
@@ -126,8 +133,40 @@ TEST(ModelAssets, ModelsStandOnTheGround)
         for (const xtext::Frame& frame : parsed.frames)
             for (const xtext::Vec& p : frame.mesh.positions)
                 lowest = std::min(lowest, frame.combined.Apply(p).y);
-        EXPECT_NEAR(lowest, model.lowest, std::fabs(model.lowest) * 0.01f + 0.01f) << model.file;
+        EXPECT_NEAR(lowest, model.lowest, std::fabs(model.lowest) * 0.01f + kSquareStep * 0.4f) << model.file;
     }
+}
+
+// The one castle stands for every player: none of its colours is near a team's colour.
+TEST(ModelAssets, TheCastleCarriesNoTeamColour)
+{
+    const xtext::Vec teams[] = { { 0.898f, 0.224f, 0.208f }, { 0.118f, 0.435f, 0.851f }, { 0.180f, 0.678f, 0.227f },
+                                 { 0.957f, 0.761f, 0.051f } };
+    const float kNear = 0.3f;
+    for (const xtext::Frame& frame : xtext::ReadModel(built::Entry("castle.x")).frames)
+        for (const xtext::Vec& colour : frame.mesh.colours)
+            for (const xtext::Vec& team : teams)
+                EXPECT_GT(std::hypot(colour.x - team.x, colour.y - team.y, colour.z - team.z), kNear)
+                    << colour.x << ", " << colour.y << ", " << colour.z;
+}
+
+// A tree brings its shadow along when it is moved: the model has a flat part on the ground under its crown.
+TEST(ModelAssets, TheTreeCarriesItsOwnShadow)
+{
+    const float kFlat = 0.05f, kUnderTheCrown = 0.7f;
+    float widestFlat = 0;
+    for (const xtext::Frame& frame : xtext::ReadModel(built::Entry("tree.x")).frames)
+        for (size_t face = 0; face + 2 < frame.mesh.indices.size(); face += 3) {
+            float reach = 0, highest = 0;
+            for (size_t k = 0; k < 3; ++k) {
+                const xtext::Vec& p = frame.mesh.positions.at(size_t(frame.mesh.indices[face + k]));
+                highest = std::max(highest, p.y);
+                reach = std::max(reach, std::hypot(p.x, p.z));
+            }
+            if (highest < kFlat)
+                widestFlat = std::max(widestFlat, reach);
+        }
+    EXPECT_GE(widestFlat, kUnderTheCrown);
 }
 
 // The lowest point of the model with every frame a set animates placed by its key'th key; frames come after

@@ -130,6 +130,7 @@ struct Mesh
     std::vector<int> indices;          // three per face
     std::vector<int> faceMaterials;
     std::vector<std::string> textures; // one per material, empty when untextured
+    std::vector<Vec> colours;          // one per material: its diffuse red, green and blue
 };
 
 struct Frame
@@ -171,6 +172,8 @@ inline Mesh ReadMesh(const Block& block)
         for (const Block& material : list->children) {
             const Block* texture = Child(material, "TextureFilename");
             mesh.textures.push_back(texture ? texture->data.at(0).substr(1, texture->data.at(0).size() - 2) : "");
+            mesh.colours.push_back({ std::stof(material.data.at(0)), std::stof(material.data.at(1)),
+                                     std::stof(material.data.at(2)) });
         }
     }
     return mesh;

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "core/EventNames.h"
+#include "dxut/CD3DSettingsDlg.h"
 #include "net/ConnectionEventData.h"
 #include "net/TextEventData.h"
 #include "scene/TextureManager.h"
@@ -86,6 +87,46 @@ TEST_F(MenuScreenshot, OptionsAndCreditsDrawEveryControl)
     Settle();
     Shoot("credits");
     ExpectShownControlsDrawn("credits");
+}
+
+// The settings dialog goes over the finished frame, as the framework draws it; its panel hides what lies under it.
+TEST_F(MenuScreenshot, SettingsDialogIsOpaque)
+{
+    EnterTitle();
+    Click(7);
+    Click(1);
+    ASSERT_TRUE(DXUTGetShowSettingsDialog());
+    auto shoot = [this] {
+        for (int i = 0; i < kFadeFrames; ++i) {
+            Draw();
+            ASSERT_EQ(DXUTGetD3DDevice()->BeginScene(), S_OK);
+            DXUTGetD3DSettingsDialog()->OnRender(kFrameSeconds);
+            DXUTGetD3DDevice()->EndScene();
+        }
+        ReadPixels();
+    };
+    shoot();
+    const std::vector<D3DCOLOR> overArt = m_pixels;
+    ui->m_screenSprites.Get("title1024x768.png")->visible = false;
+    shoot();
+    // The panel between its controls, within its edge pixels: one edge of the panel's quad runs through pixel
+    // centres, which may leave that row to the picture under it.
+    CDXUTDialog* dialog = DXUTGetD3DSettingsDialog()->GetDialog();
+    auto onAControl = [dialog](int x, int y) {
+        for (int i = 0; i < dialog->GetNumControls(); ++i) {
+            const CDXUTControl* c = dialog->GetControlAt(i);
+            const int left = dialog->m_x + c->m_x, top = dialog->m_y + c->m_y;
+            if (x >= left && x < left + c->m_width && y >= top && y < top + c->m_height)
+                return true;
+        }
+        return false;
+    };
+    auto showsTheArt = [&](int x, int y) {
+        return !onAControl(x, y) && (overArt[size_t(y) * m_width + size_t(x)] | kBlack) != Pixel(x, y);
+    };
+    const int changed = CountIn(dialog->m_x + 1, dialog->m_y + 1, dialog->m_width - 2, dialog->m_height - 2, showsTheArt);
+    EXPECT_EQ(changed, 0) << "pixels of the panel that show the title art through it";
+    DXUTSetShowSettingsDialog(false);
 }
 
 TEST_F(MenuScreenshot, SinglePlayerPanelAndItsRecordings)

@@ -139,6 +139,28 @@ void Image::FillStar(float cx, float cy, float r, Colour c)
     FillPolygon(points, c);
 }
 
+void Image::DrawScaled(const Image& source, float x, float y, float scale)
+{
+    const int width = int(std::ceil(source.Width() * scale)), height = int(std::ceil(source.Height() * scale));
+    for (int dy = 0; dy < height; ++dy)
+        for (int dx = 0; dx < width; ++dx)
+        {
+            const int sx0 = int(dx / scale), sx1 = std::max(sx0 + 1, int((dx + 1) / scale));
+            const int sy0 = int(dy / scale), sy1 = std::max(sy0 + 1, int((dy + 1) / scale));
+            Colour sum{ 0, 0, 0, 0 };
+            int count = 0;
+            for (int sy = sy0; sy < sy1; ++sy)
+                for (int sx = sx0; sx < sx1; ++sx, ++count)
+                {
+                    const Colour c = source.Get(sx, sy);
+                    sum = { sum.r + c.r * c.a, sum.g + c.g * c.a, sum.b + c.b * c.a, sum.a + c.a };
+                }
+            if (sum.a <= 0)
+                continue;
+            Blend(int(x) + dx, int(y) + dy, { sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, 1 }, sum.a / count);
+        }
+}
+
 std::vector<u8> Image::Rgba8() const
 {
     std::vector<u8> bytes;

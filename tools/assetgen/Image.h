@@ -38,6 +38,9 @@ public:
     void FillEllipse(float cx, float cy, float rx, float ry, Colour c);
     void FillPolygon(const std::vector<Point>& points, Colour c);
     void StrokeLine(float x0, float y0, float x1, float y1, float width, Colour c);
+    // Draws source over this picture shrunk by scale (at most 1) with its top-left corner at (x, y); each
+    // pixel takes the mean of the source pixels it covers, weighted by their alpha.
+    void DrawScaled(const Image& source, float x, float y, float scale);
     // A filled five-pointed star of outer radius r.
     void FillStar(float cx, float cy, float r, Colour c);
 

@@ -34,6 +34,14 @@ const float kWallHalf = 0.49f, kWallHeight = 1.0f, kWallCapFoot = 0.85f;
 // is the bricks' own colour.
 const int kWallBricks = 1;
 const Vec3 kWallScale = { 1, 4, 1 };
+
+const float kSquareStep = 0.01f, kSquareMargin = 0.06f;
+// A route square is a light tint of its team colour: the path shows without hiding the children on it.
+const float kSquareLightening = 0.35f;
+const float kTreeShadowLift = 0.01f, kTreeShadowRadius = 0.85f;
+const Colour kTreeShadow = Rgb(0x8CA878);
+// The castle stands for every player: stone, wood and a slate roof, no team's colour.
+const Colour kSlateRoof = Rgb(0x55606E);
 }
 
 XMesh ModelMaker::UnlitMesh(const MeshBuilder& builder, const std::string& texture, const UvRule& uv)
@@ -214,13 +222,18 @@ MeshBuilder ModelMaker::Tree()
     builder.AddEllipsoid({ 0, 1.45f, 0 }, { 0.8f, 0.6f, 0.8f }, 5, 8, 1);
     builder.AddEllipsoid({ 0.15f, 1.95f, -0.1f }, { 0.58f, 0.45f, 0.58f }, 5, 8, 2);
     builder.AddEllipsoid({ -0.05f, 2.35f, 0.05f }, { 0.32f, 0.28f, 0.32f }, 4, 7, 1);
+    // The tree's shadow is its own, so that it goes where the tree is moved; it lies just above the ground.
+    builder.AddCylinder({ 0, kTreeShadowLift, 0 }, kTreeShadowRadius, kTreeShadowRadius, 0.01f, 12, 3);
     return builder;
 }
 
-MeshBuilder ModelMaker::Square()
+// Each colour's square stands a little higher than the one before, so that two routes over one cell never
+// share a depth; a margin keeps neighbouring squares apart, so that a route reads as a row of crisp tiles.
+MeshBuilder ModelMaker::Square(int team)
 {
     MeshBuilder builder;
-    builder.AddBox({ -0.5f, 0, -0.5f }, { 0.5f, ShowingTop(0, kBoxShellRise, 0.02f), 0.5f }, kTeam);
+    const float foot = kSquareStep * float(team), half = 0.5f - kSquareMargin;
+    builder.AddBox({ -half, foot, -half }, { half, ShowingTop(foot, kBoxShellRise, 0.02f), half }, kTeam);
     return builder;
 }
 
@@ -239,10 +252,11 @@ MeshBuilder ModelMaker::Flag()
 MeshBuilder ModelMaker::AttackTower()
 {
     MeshBuilder builder;
-    // A tapering pillar with a team band, a platform and a team-coloured turret, one solid, and on top the red
-    // ball it throws.
+    // A tapering pillar with a tall team band, a platform and a team-coloured turret, one solid, and on top the
+    // red ball it throws. The band is wide enough to tell the sides apart from the game's camera.
     enum { kPillar = 1, kPlatform, kBall };
-    builder.AddLathe({ 0, 0, 0 }, { { 0.42f, 0, kPillar }, { 0.32f, 2.5f, kTeam }, { 0.35f, 2.5f, kTeam },
+    builder.AddLathe({ 0, 0, 0 }, { { 0.42f, 0, kPillar }, { 0.356f, 1.6f, kTeam }, { 0.386f, 1.6f, kTeam },
+                                   { 0.35f, 2.5f, kTeam },
                                    { 0.35f, 2.8f, kTeam }, { 0.308f, 2.8f, kPillar }, { 0.302f, 2.95f, kPlatform },
                                    { 0.42f, 2.95f, kPlatform }, { 0.42f, 3.25f, kPlatform }, { 0.3f, 3.25f, kTeam },
                                    { 0.3f, 3.7f, kTeam } },
@@ -254,10 +268,10 @@ MeshBuilder ModelMaker::AttackTower()
 MeshBuilder ModelMaker::SlowTower()
 {
     MeshBuilder builder;
-    // A pillar with a team band carrying a tank of glue under a team-coloured lid, one solid, and the spout the
-    // glue drips from.
+    // A pillar with a tall team band carrying a tank of glue under a team-coloured lid, one solid, and the spout
+    // the glue drips from.
     enum { kPillar = 1, kGlue, kSpout };
-    builder.AddLathe({ 0, 0, 0 }, { { 0.34f, 0, kPillar }, { 0.34f, 1.7f, kTeam }, { 0.37f, 1.7f, kTeam },
+    builder.AddLathe({ 0, 0, 0 }, { { 0.34f, 0, kPillar }, { 0.34f, 1.3f, kTeam }, { 0.37f, 1.3f, kTeam },
                                    { 0.37f, 1.95f, kTeam }, { 0.34f, 1.95f, kPillar }, { 0.34f, 2.2f, kGlue },
                                    { 0.42f, 2.2f, kGlue }, { 0.42f, 2.95f, kTeam }, { 0.34f, 2.95f, kTeam },
                                    { 0.14f, 3.25f, kTeam } },
@@ -270,10 +284,11 @@ MeshBuilder ModelMaker::SlowTower()
 MeshBuilder ModelMaker::SplashTower()
 {
     MeshBuilder builder;
-    // A tapering pillar with a team band under a bucket filled to the brim, one solid: the water is the
+    // A tapering pillar with a tall team band under a bucket filled to the brim, one solid: the water is the
     // bucket's top.
     enum { kPillar = 1, kBucket, kWater };
-    builder.AddLathe({ 0, 0, 0 }, { { 0.36f, 0, kPillar }, { 0.295f, 2.1f, kTeam }, { 0.33f, 2.1f, kTeam },
+    builder.AddLathe({ 0, 0, 0 }, { { 0.36f, 0, kPillar }, { 0.317f, 1.4f, kTeam }, { 0.347f, 1.4f, kTeam },
+                                   { 0.325f, 2.1f, kTeam },
                                    { 0.33f, 2.35f, kTeam }, { 0.288f, 2.35f, kPillar }, { 0.28f, 2.6f, kBucket },
                                    { 0.3f, 2.6f, kBucket }, { 0.44f, 3.1f, kWater }, { 0.47f, 3.2f, kWater } },
                      10);
@@ -335,9 +350,9 @@ void ModelMaker::MakeAll(const std::string& dir)
     SaveStatic(dir, "colorbox", Boxes(true), { 0, unit }, boxColours, false);
     SaveStatic(dir, "box", Boxes(false), { 0, unit }, { Rgb(0xC8A46E), Rgb(0x8C6A3A) }, false);
     SaveStatic(dir, "castle", Castle(), { 0, { 5, 5, 5 } },
-               { kStone, Rgb(0xB23A2E), kWood, kWhite, kDarkStone }, true);
+               { kStone, kSlateRoof, kWood, kWhite, kDarkStone }, true);
     SaveStatic(dir, "sphere", Projectile(), { 0, { 0.5f, 0.5f, 0.5f } }, { kWhite, Rgb(0xE53935) }, false);
-    SaveStatic(dir, "tree", Tree(), { 0, unit }, { Rgb(0x7A5230), Rgb(0x3E8E41), Rgb(0x5DB35F) }, false);
+    SaveStatic(dir, "tree", Tree(), { 0, unit }, { Rgb(0x7A5230), Rgb(0x3E8E41), Rgb(0x5DB35F), kTreeShadow }, false);
     SaveStatic(dir, "ball", Ball(), { 0.5f, { 0.2f, 0.2f, 0.2f } }, { Rgb(0xE53935), kWhite }, false);
     SaveStatic(dir, "cone", Cone(), { 0.5f, { 0.5f, 0.5f, 0.5f } }, { Rgb(0xFF7A1A), kWhite }, false);
     SaveStatic(dir, "helmet", Helmet(), { 0.5f, { 0.4f, 0.4f, 0.4f } },
@@ -346,7 +361,8 @@ void ModelMaker::MakeAll(const std::string& dir)
     {
         const std::string colour = kTeamNames[team];
         const Colour teamColour = kTeamColours[team];
-        SaveStatic(dir, "square" + colour, Square(), { 0, unit }, { teamColour }, false);
+        SaveStatic(dir, "square" + colour, Square(team), { 0, unit }, { teamColour.Mix(kWhite, kSquareLightening) },
+                   false);
         SaveStatic(dir, "flag" + colour, Flag(), { 0, unit }, { teamColour, kWhite, kDarkStone, Rgb(0xF2C14E) }, false);
         SaveStatic(dir, "tower" + colour, AttackTower(), { 0, { 1, 2, 1 } },
                    { teamColour, kStone, kDarkStone, Rgb(0xE53935) }, false);

@@ -46,7 +46,7 @@ private:
     static MeshBuilder Castle();
     static MeshBuilder Projectile();
     static MeshBuilder Tree();
-    static MeshBuilder Square();
+    static MeshBuilder Square(int team);
     static MeshBuilder Flag();
     static MeshBuilder AttackTower();
     static MeshBuilder SlowTower();

@@ -7,35 +7,48 @@ namespace
 {
 const Colour kPlayerColours[4] = { Rgb(0xFF0000), Rgb(0x0080FF), Rgb(0x00FF00), Rgb(0xFFFF00) };
 const float kHudAlpha = 150 / 255.0f;
+const float kStatsBandHeight = 58;
+const Colour kStatsBand = Rgb(0x0A0C10), kStatsBandSeam = Rgb(0x3A4458);
 const int kTitleWidth = 1024, kTitleHeight = 768;
 const float kGroundLine = 560;
+const float kBoardLeft = 400, kBoardTop = 352, kBoardRight = 1008, kBoardFrame = 10;
+// Chalkboard slate: red text reads on it at 4.5 : 1.
+const Colour kSlate = Rgb(0x090E0B);
 }
 
 Image ScreenPainter::StudioLogo() const
 {
     Image image(512, 256, Rgb(0x000000));
     Image letters(512, 256);
-    m_lettering.DrawCentred(letters, "Halvorn", 256, 160, 110, Rgb(0xFFFFFF));
+    m_lettering.DrawCentred(letters, "Halvorn", 256, 140, 104, Rgb(0xFFFFFF));
     // Silver: bright at the top of the letters, darker towards their feet.
     for (int y = 0; y < 256; ++y)
     {
-        Colour silver = Rgb(0xF4F6F8).Mix(Rgb(0x7C848C), std::clamp((y - 70) / 95.0f, 0.0f, 1.0f));
+        Colour silver = Rgb(0xF4F6F8).Mix(Rgb(0x7C848C), std::clamp((y - 55) / 90.0f, 0.0f, 1.0f));
         for (int x = 0; x < 512; ++x)
             image.Blend(x, y, silver, letters.Get(x, y).a);
     }
-    image.FillRect(96, 184, 416, 187, Rgb(0xA0A8B0));
-    m_lettering.DrawCentred(image, "GAMES", 256, 222, 26, Rgb(0xB8BEC4));
+    image.FillRect(96, 160, 416, 163, Rgb(0xA0A8B0));
+    m_lettering.DrawCentred(image, "GAMES", 256, 194, 26, Rgb(0xB8BEC4));
+    PaintGoOnHint(image);
     return image;
 }
 
 Image ScreenPainter::PublisherLogo() const
 {
     Image image(512, 256, Rgb(0x000000));
-    image.FillEllipse(256, 112, 84, 84, Rgb(0xF2A900));
-    image.FillEllipse(256, 112, 70, 70, Rgb(0x1A1A40));
-    image.FillStar(256, 112, 54, Rgb(0xF2A900));
-    m_lettering.DrawCentred(image, "Vessik", 256, 238, 44, Rgb(0xFFFFFF));
+    image.FillEllipse(256, 92, 70, 70, Rgb(0xF2A900));
+    image.FillEllipse(256, 92, 58, 58, Rgb(0x1A1A40));
+    image.FillStar(256, 92, 45, Rgb(0xF2A900));
+    m_lettering.DrawCentred(image, "Vessik", 256, 204, 40, Rgb(0xFFFFFF));
+    PaintGoOnHint(image);
     return image;
+}
+
+// Only Space leaves a logo: the splash says so along its foot.
+void ScreenPainter::PaintGoOnHint(Image& image) const
+{
+    m_lettering.DrawCentred(image, "Press Space", image.Width() * 0.5f, image.Height() - 14.0f, 22, Rgb(0xD8DCE0));
 }
 
 void ScreenPainter::PaintFence(Image& image, float top) const
@@ -71,7 +84,22 @@ void ScreenPainter::PaintSchool(Image& image) const
             image.FillRect(x + 18, y, x + 20, y + 38, trim);
         }
     image.FillRect(165, 490, 205, kGroundLine, Rgb(0x6B3E26));   // the door
-    PaintTree(image, 960, kGroundLine + 10, 70);
+}
+
+// The chalkboard stands where the title's menus, panels, lobby and credits lie at both window sizes (at
+// 1280 x 1024 they lie 128 rows lower on the picture): every white, red or yellow text reads on its slate.
+void ScreenPainter::PaintChalkboard(Image& image) const
+{
+    const float l = kBoardLeft, t = kBoardTop, r = kBoardRight;
+    const float b = float(image.Height()) + kBoardFrame;   // the board runs on below the picture's foot
+    image.FillRoundRect(l - kBoardFrame, t - kBoardFrame, r + kBoardFrame, b, 10, Rgb(0x8A5A2B));
+    image.FillRect(l - kBoardFrame + 3, t - kBoardFrame + 2, r + kBoardFrame - 3, t - kBoardFrame + 5, Rgb(0xB07A40));
+    image.FillRect(l, t, r, b, kSlate);
+    // A few chalk marks in the board's top right corner, clear of every panel.
+    const Colour chalk = Rgb(0xE8ECE4).WithAlpha(0.75f);
+    m_lettering.Draw(image, "A+B", r - 82, t + 34, 24, chalk);
+    image.StrokeLine(r - 84, t + 44, r - 18, t + 40, 2, chalk);
+    image.FillStar(r - 24, t + 70, 9, chalk.WithAlpha(0.5f));
 }
 
 Image ScreenPainter::Title() const
@@ -89,14 +117,15 @@ Image ScreenPainter::Title() const
         for (int i = 0; i < 3; ++i)
             image.FillEllipse(cloud.x + (i - 1) * 34.0f, cloud.y - (i == 1 ? 12 : 0), 40, 26, Rgb(0xFFFFFF).WithAlpha(0.9f));
     PaintSchool(image);
-    PaintTree(image, 410, kGroundLine + 4, 56);
+    PaintTree(image, 366, kGroundLine + 4, 40);
     PaintFence(image, kGroundLine - 40);
-    // A ball and a cone on the field, kept to the left so the menu panels at x 599-899 stay calm.
-    image.FillEllipse(420, 690, 26, 26, Rgb(0xE53935));
-    image.FillEllipse(411, 680, 8, 6, Rgb(0xFFFFFF).WithAlpha(0.6f));
-    image.FillPolygon({ { 520, 720 }, { 545, 650 }, { 570, 720 } }, Rgb(0xFF8C1A));
-    image.FillPolygon({ { 531, 690 }, { 538, 670 }, { 552, 670 }, { 559, 690 } }, Rgb(0xFFFFFF));
-    image.FillRect(510, 716, 580, 724, Rgb(0xE07010));
+    PaintChalkboard(image);
+    // A ball and a cone on the field in front of the school.
+    image.FillEllipse(120, 690, 26, 26, Rgb(0xE53935));
+    image.FillEllipse(111, 680, 8, 6, Rgb(0xFFFFFF).WithAlpha(0.6f));
+    image.FillPolygon({ { 230, 720 }, { 255, 650 }, { 280, 720 } }, Rgb(0xFF8C1A));
+    image.FillPolygon({ { 241, 690 }, { 248, 670 }, { 262, 670 }, { 269, 690 } }, Rgb(0xFFFFFF));
+    image.FillRect(220, 716, 290, 724, Rgb(0xE07010));
     m_lettering.DrawCentred(image, "Vornhollow", 516, 126, 112, Rgb(0x1B2A4A).WithAlpha(0.5f));
     m_lettering.DrawCentred(image, "Vornhollow", 512, 120, 112, Rgb(0xFFD23F));
     m_lettering.DrawCentred(image, "the schoolyard battle", 512, 170, 34, Rgb(0x1B2A4A));
@@ -106,7 +135,10 @@ Image ScreenPainter::Title() const
 Image ScreenPainter::HudBands() const
 {
     Image image(1280, 1024);
-    image.FillRect(0, 0, 1280, 58, Rgb(0x000000).WithAlpha(kHudAlpha));
+    // The stats lines are drawn in every player colour: under them the band is opaque and nearly black, so that
+    // red reads at 4.5 : 1 and the routes never show through. A lighter seam parts it from the scene.
+    image.FillRect(0, 0, 1280, kStatsBandHeight, kStatsBand);
+    image.FillRect(0, kStatsBandHeight - 2, 1280, kStatsBandHeight, kStatsBandSeam);
     // One image serves both window sizes from (0, 0): the band under the command buttons starts where they
     // stand at 1024 x 768 and runs to the bottom, where they stand at 1280 x 1024.
     image.FillRect(0, 648, 820, 1024, Rgb(0x000000).WithAlpha(kHudAlpha));

@@ -11,13 +11,14 @@ public:
 
     explicit ScreenPainter(Lettering& lettering) : m_lettering(lettering) {}
 
-    // 512 × 256 studio logo "Halvorn": silver lettering on black.
+    // 512 × 256 studio logo "Halvorn": silver lettering on black, "Press Space" at its foot.
     Image StudioLogo() const;
-    // 512 × 256 logo "Vessik" on black.
+    // 512 × 256 logo "Vessik" on black, "Press Space" at its foot.
     Image PublisherLogo() const;
-    // 1024 × 768 title art: schoolyard under a sky, the game's name above a quiet middle for the menu.
+    // 1024 × 768 title art: schoolyard under a sky, the game's name above a chalkboard for the menus.
     Image Title() const;
-    // 1280 × 1024, clear but for the two translucent bands behind the heads-up text and command buttons.
+    // 1280 × 1024, clear but for the opaque band behind the heads-up text and the translucent one behind the
+    // command buttons.
     Image HudBands() const;
     // 16 × 14 player status icon in the frame of player colour index colour (0 Red .. 3 Yellow).
     Image StatusIcon(IconKind kind, int colour) const;
@@ -26,6 +27,8 @@ private:
     void PaintSchool(Image& image) const;
     void PaintFence(Image& image, float top) const;
     void PaintTree(Image& image, float x, float ground, float size) const;
+    void PaintChalkboard(Image& image) const;
+    void PaintGoOnHint(Image& image) const;
 
     Lettering& m_lettering;
 };

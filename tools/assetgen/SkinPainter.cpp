@@ -6,11 +6,22 @@ namespace
 {
 const int kSheet = 512;
 const float kCell = 80;
+const int kCellPixels = 80;
 const Colour kWhite = Rgb(0xFFFFFF);
 const Colour kInk = Rgb(0x1E2433);
 const Colour kFrame = Rgb(0xB4C4DA);
 const Colour kField = Rgb(0xFAFAF7);
 const Colour kRoyalBlue = Rgb(0x2A4DB0);
+const Colour kTextFrame = Rgb(0x5A6478), kTextField = Rgb(0x8E949E);
+// Under every white or red label: red text (the hovered colour) reads at 4.5 : 1 only on a ground this dark.
+const Colour kLabelGround = Rgb(0x0C1410);
+const Colour kWood = Rgb(0x8A5A2B);
+// The command buttons' labels ("Send Unit (J)\n $10") are drawn centred in the 80 × 80 cell, their two lines
+// in the 14-pixel font between rows 21 and 50; the band behind them reaches a little further, the icon sits below.
+const float kBandTop = 17, kBandBottom = 54;
+const float kIconTop = 55, kIconHeight = 21;
+// The icons are drawn for a whole cell, their art between these rows, and shrunk into the strip.
+const float kIconArtTop = 8, kIconArtHeight = 60;
 }
 
 Image SkinPainter::Skin()
@@ -26,10 +37,11 @@ Image SkinPainter::Skin()
 
 void SkinPainter::MenuButton(Image& image)
 {
-    // Face (0, 0)-(136, 54): a chalkboard pill with a wooden rim; highlight (136, 0)-(272, 54) glows around it.
-    image.FillRoundRect(3, 3, 133, 51, 14, Rgb(0x8A5A2B));
-    image.FillRoundRect(6, 6, 130, 48, 11, Rgb(0x2F5D3A));
-    image.FillRoundRect(8, 8, 128, 24, 8, Rgb(0x3E7A4C).WithAlpha(0.6f));
+    // Face (0, 0)-(136, 54): a little chalkboard in a wooden rim, drawn squeezed to 125 × 22; highlight
+    // (136, 0)-(272, 54) glows around it.
+    image.FillRoundRect(2, 2, 134, 52, 14, kWood);
+    image.FillRoundRect(3, 3, 133, 10, 8, kWood.Shade(1.25f));
+    image.FillRoundRect(7, 8, 129, 46, 9, kLabelGround);
     GlowRing(image, 136, 0, 136, 54);
 }
 
@@ -52,21 +64,25 @@ void SkinPainter::Plate(Image& image, float x, float y, Colour base)
 {
     image.FillRoundRect(x + 4, y + 4, x + kCell - 4, y + kCell - 4, 12, base.Shade(0.6f));
     image.FillRoundRect(x + 6, y + 6, x + kCell - 6, y + kCell - 6, 10, base);
-    image.FillRoundRect(x + 8, y + 8, x + kCell - 8, y + 30, 8, kWhite.WithAlpha(0.12f));
+    image.FillRoundRect(x + 8, y + 8, x + kCell - 8, y + kBandTop, 4, kWhite.WithAlpha(0.18f));
+    image.FillRect(x + 6, y + kBandTop, x + kCell - 6, y + kBandBottom, kLabelGround);
 }
 
 void SkinPainter::CommandCells(Image& image)
 {
+    // Build Wall (V) and Build Tower (M) share cell 12: a battlement, a wall with a tower's crenels.
     struct Face { float x, y; Colour plate; void (*icon)(Image&, float, float); };
     const Face faces[] = {
         { 323, 0, Rgb(0x4A5A78), TowerIcon },      { 323, 80, Rgb(0x4A6A5A), MoveIcon },
-        { 323, 320, Rgb(0x3A6A8A), SnowflakeIcon }, { 323, 400, Rgb(0x7A4A3A), BricksIcon },
+        { 323, 320, Rgb(0x3A6A8A), SnowflakeIcon }, { 323, 400, Rgb(0x7A4A3A), BattlementIcon },
         { 163, 400, Rgb(0x7A3A3A), FistIcon },
     };
     for (const Face& face : faces)
     {
         Plate(image, face.x, face.y, face.plate);
-        face.icon(image, face.x, face.y);
+        Image icon(kCellPixels, kCellPixels);
+        face.icon(icon, 0, 0);
+        PlaceIcon(image, icon, face.x, face.y);
     }
     const struct { float x, y; int grade; } children[] = { { 323, 160, 1 }, { 323, 240, 2 }, { 163, 320, 3 } };
     for (const auto& child : children)
@@ -79,6 +95,13 @@ void SkinPainter::CommandCells(Image& image)
         GlowRing(image, 403, y, kCell, kCell);
     GlowRing(image, 243, 320, kCell, kCell);
     GlowRing(image, 243, 400, kCell, kCell);
+}
+
+// The icon, drawn for a whole cell, shrunk into the strip under the label band, centred.
+void SkinPainter::PlaceIcon(Image& image, const Image& icon, float x, float y)
+{
+    const float scale = kIconHeight / kIconArtHeight;
+    image.DrawScaled(icon, x + (kCell - kCell * scale) * 0.5f, y + kIconTop - kIconArtTop * scale, scale);
 }
 
 void SkinPainter::TowerIcon(Image& image, float x, float y)
@@ -106,18 +129,20 @@ void SkinPainter::MoveIcon(Image& image, float x, float y)
     }
 }
 
+// A child's head left in the strip, its grade in stars beside it.
 void SkinPainter::ChildIcon(Image& image, float x, float y, int grade)
 {
     const Colour hair[3] = { Rgb(0x6B3E26), Rgb(0x2B2B2B), Rgb(0xC8862B) };
-    image.FillEllipse(x + 40, y + 36, 17, 18, Rgb(0xF1C27D));
-    image.FillEllipse(x + 40, y + 24, 18, 10, hair[grade - 1]);
-    image.FillEllipse(x + 34, y + 37, 2.5f, 3, kInk);
-    image.FillEllipse(x + 46, y + 37, 2.5f, 3, kInk);
-    image.StrokeLine(x + 34, y + 45, x + 46, y + 45, 2, Rgb(0xB5523B));
+    const float cx = x + 24, cy = y + kIconTop + kIconHeight * 0.5f;
+    image.FillEllipse(cx, cy + 0.5f, 8.5f, 9, Rgb(0xF1C27D));
+    image.FillEllipse(cx, cy - 5.5f, 9, 5, hair[grade - 1]);
+    image.FillEllipse(cx - 3.5f, cy + 1, 1.3f, 1.6f, kInk);
+    image.FillEllipse(cx + 3.5f, cy + 1, 1.3f, 1.6f, kInk);
+    image.StrokeLine(cx - 3, cy + 5, cx + 3, cy + 5, 1.2f, Rgb(0xB5523B));
     if (grade == 2)
-        image.FillRect(x + 22, y + 26, x + 58, y + 30, Rgb(0xE53935));   // sweatband
+        image.FillRect(cx - 9, cy - 5, cx + 9, cy - 3, Rgb(0xE53935));   // sweatband
     for (int i = 0; i < grade; ++i)
-        image.FillStar(x + 40 + (i - (grade - 1) * 0.5f) * 15, y + 64, 6.5f, Rgb(0xFFD23F));
+        image.FillStar(x + 44 + i * 11.0f, cy, 5, Rgb(0xFFD23F));
 }
 
 void SkinPainter::SnowflakeIcon(Image& image, float x, float y)
@@ -139,16 +164,20 @@ void SkinPainter::SnowflakeIcon(Image& image, float x, float y)
     }
 }
 
-void SkinPainter::BricksIcon(Image& image, float x, float y)
+void SkinPainter::BattlementIcon(Image& image, float x, float y)
 {
     const Colour brick = Rgb(0xC8623F), mortar = Rgb(0xE8D9B5);
-    image.FillRect(x + 14, y + 20, x + 66, y + 62, mortar);
-    for (int row = 0; row < 4; ++row)
+    image.FillRect(x + 14, y + 30, x + 66, y + 66, mortar);
+    for (int merlon = 0; merlon < 3; ++merlon)
+        image.FillRect(x + 14 + merlon * 20.0f, y + 14, x + 26 + merlon * 20.0f, y + 31, mortar);
+    for (int row = 0; row < 3; ++row)
         for (int i = -1; i < 3; ++i)
         {
-            float l = x + 14 + i * 18.0f + (row % 2) * 9.0f, t = y + 21 + row * 10.5f;
+            float l = x + 14 + i * 18.0f + (row % 2) * 9.0f, t = y + 32 + row * 11.0f;
             image.FillRect(std::max(l + 1, x + 15), t, std::min(l + 17, x + 65), t + 9, brick);
         }
+    for (int merlon = 0; merlon < 3; ++merlon)
+        image.FillRect(x + 15 + merlon * 20.0f, y + 16, x + 25 + merlon * 20.0f, y + 28, brick);
 }
 
 void SkinPainter::FistIcon(Image& image, float x, float y)
@@ -178,9 +207,11 @@ void SkinPainter::Toggles(Image& image)
 void SkinPainter::TextBoxes(Image& image)
 {
     // Edit frame (8, 82)-(246, 121) around the field (14, 90)-(241, 113); the combo box's text box covers it too.
-    image.FillRoundRect(8, 82, 246, 121, 4, kFrame);
-    image.FillRect(8, 82, 246, 85, kFrame.Shade(1.08f));
-    image.FillRect(14, 90, 241, 113, kField);
+    // One mid grey serves three texts: the edit box's black, the combo box's black under the mouse (drawn at full
+    // strength) and its white otherwise (drawn faded over the dark board).
+    image.FillRoundRect(8, 82, 246, 121, 4, kTextFrame);
+    image.FillRect(8, 82, 246, 85, kTextFrame.Shade(1.15f));
+    image.FillRect(14, 90, 241, 113, kTextField);
     // The combo box's drop button (272, 0)-(325, 49), clear of the command cell that starts at column 323.
     image.FillRoundRect(275, 3, 320, 46, 6, kFrame);
     image.FillRoundRect(277, 5, 318, 44, 5, kField);

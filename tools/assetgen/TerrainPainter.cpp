@@ -16,7 +16,7 @@ const Colour kAsphalt = Rgb(0xC8C8C2);
 const Colour kCourtLine = Rgb(0xFAFAF4);
 const Colour kPaving = Rgb(0xE2D6B8);
 const Colour kSand = Rgb(0xEAD9A8);
-const Colour kTreeShade = Rgb(0x9CB884);
+const float kStripePeriod = 12, kStripeDepth = 0.04f;   // cells from one light stripe to the next; darkening
 }
 
 bool TerrainPainter::OnCourt(float column, float row) const
@@ -44,7 +44,6 @@ Colour TerrainPainter::CourtAt(float column, float row) const
 Colour TerrainPainter::GroundAt(float column, float row) const
 {
     int n = m_map.Size();
-    int cellColumn = std::clamp(int(column), 0, n - 1), cellRow = std::clamp(int(row), 0, n - 1);
     float toCorner = std::min(std::max(column, row), std::max(n - column, n - row));
     if (toCorner < 8.5f)
     {
@@ -62,18 +61,10 @@ Colour TerrainPainter::GroundAt(float column, float row) const
         if (d < 1)
             return (d > 0.85f ? Rgb(0xC9A66B) : kSand).Shade(0.96f + Fractal(column * 2, row * 2, 5) * 0.08f);
     }
-    // Mowing stripes, diagonal, faint enough that the route tints stay readable.
-    float stripe = std::fmod(column + row + 1000.0f, 12.0f) < 6 ? 1.0f : 0.96f;
-    Colour ground = kGrass.Shade(stripe * (0.94f + Fractal(column * 0.25f, row * 0.25f, 3) * 0.12f));
-    for (int dr = -1; dr <= 1; ++dr)
-        for (int dc = -1; dc <= 1; ++dc)
-        {
-            int c = cellColumn + dc, r = cellRow + dr;
-            if (c >= 0 && r >= 0 && c < n && r < n && m_map.CodeAt(c, r) == SchoolyardMap::kTree &&
-                std::hypot(column - (c + 0.5f), row - (r + 0.5f)) < 0.9f)
-                return kTreeShade;
-        }
-    return ground;
+    // Mowing stripes, diagonal, faint enough that the route tints stay readable. The shade rises and falls
+    // smoothly: a hard edge would run straight across the game's view as a seam.
+    float stripe = 1.0f - kStripeDepth * 0.5f * (1.0f - std::cos(2.0f * float(M_PI) * (column + row) / kStripePeriod));
+    return kGrass.Shade(stripe * (0.94f + Fractal(column * 0.25f, row * 0.25f, 3) * 0.12f));
 }
 
 Image TerrainPainter::Terrain() const
