@@ -330,16 +330,19 @@ void Graphics::GetObjectWorldMatrix(Object3D* object, D3DXMATRIX* out)
     *out = object->BuildWorldMatrix();
 }
 
-void Graphics::SetObjectMatrices(const D3DXMATRIX& worldView, const D3DXMATRIX& worldViewProjection)
+void Graphics::SetObjectMatrices(const D3DXMATRIX& worldView, const D3DXMATRIX& worldViewProjection, bool shell)
 {
-    if (m_toonTable) {
-        if (m_toonWorldView)
-            m_toonTable->SetMatrix(m_device, m_toonWorldView, &worldView);
-        if (m_toonWorldViewProjection)
-            m_toonTable->SetMatrix(m_device, m_toonWorldViewProjection, &worldViewProjection);
+    if (shell) {
+        if (m_outlineTable && m_outlineWorldViewProjection)
+            m_outlineTable->SetMatrix(m_device, m_outlineWorldViewProjection, &worldViewProjection);
+        return;
     }
-    if (m_outlineTable && m_outlineWorldViewProjection)
-        m_outlineTable->SetMatrix(m_device, m_outlineWorldViewProjection, &worldViewProjection);
+    if (!m_toonTable)
+        return;
+    if (m_toonWorldView)
+        m_toonTable->SetMatrix(m_device, m_toonWorldView, &worldView);
+    if (m_toonWorldViewProjection)
+        m_toonTable->SetMatrix(m_device, m_toonWorldViewProjection, &worldViewProjection);
 }
 
 void Graphics::SetObjectColour(const D3DCOLORVALUE& colour)

@@ -116,8 +116,9 @@ public:
     // outside 0 to 47.
     Object3D* CreateSceneryObject(u32 column, u32 row, int type, bool dust);
 
-    // The shader constants of one frame being drawn; ignored for a shader that did not compile.
-    void SetObjectMatrices(const D3DXMATRIX& worldView, const D3DXMATRIX& worldViewProjection);
+    // The shader constants of one frame being drawn, for the outline shell's shader or the toon shader;
+    // ignored for a shader that did not compile.
+    void SetObjectMatrices(const D3DXMATRIX& worldView, const D3DXMATRIX& worldViewProjection, bool shell);
     void SetObjectColour(const D3DCOLORVALUE& colour);
 
     // The render set, in drawing order.

@@ -1,6 +1,9 @@
 // GLSL vertex shaders in Direct3D's clip space, with named uniforms set through the device's uniform store.
 
+#include <algorithm>
+
 #include "DeviceFixture.h"
+#include "d3d9/ShaderUniforms.h"
 
 namespace {
 
@@ -147,4 +150,30 @@ TEST_F(VertexShaders, KeepTheirOwnUniformsAndFeedTheFixedStages)
     EXPECT_EQ(first->Release(), 0u);
     EXPECT_EQ(second->Release(), 0u);
     EXPECT_EQ(yellow->Release(), 0u);
+}
+
+// Renderers set every object's matrices for each frame they draw, mostly to what the uniform holds already:
+// those sets are no change, so the programs have nothing to upload; a changed float, or a first set, is one.
+TEST(ShaderUniformStore, SameValuesAgainAreNoChange)
+{
+    ShaderUniforms uniforms;
+    const float place[4] = { 1, 2, 3, 4 }, moved[4] = { 1, 2, 3, 5 }, zeros[4] = {};
+    uniforms.Set("place", zeros, 4);
+    const unsigned first = uniforms.Version();
+    EXPECT_NE(first, 0u) << "a first set of zeros is a change";
+    struct Case {
+        const float* values;
+        unsigned count;
+        bool change;
+    } cases[] = { { zeros, 4, false }, { place, 4, true }, { place, 4, false }, { moved, 4, true },
+                  { moved, 3, true }, { moved, 3, false } };
+    unsigned version = first;
+    for (const Case& c : cases) {
+        ShaderUniforms::Value& slot = uniforms.Slot("place");
+        uniforms.Set(slot, c.values, c.count);
+        EXPECT_EQ(uniforms.Version() != version, c.change) << "floats " << c.count << " ending " << c.values[3];
+        EXPECT_EQ(uniforms.Find("place"), &slot);
+        EXPECT_TRUE(std::equal(c.values, c.values + c.count, slot.floats.begin(), slot.floats.end()));
+        version = uniforms.Version();
+    }
 }
