@@ -13,6 +13,7 @@
 #include "d3dx9/D3DXMath.h"
 #include "d3dx9/D3DXMesh.h"
 #include "d3dx9/D3DXShader.h"
+#include "scene/ModelBatcher.h"
 #include "scene/Camera.h"
 #include "scene/GraphicsLink.h"
 #include "scene/GraphicsWorldScene.h"
@@ -143,7 +144,9 @@ private:
 
     void InitShaders();
     void CreateTestMeshes();
-    bool CompileShader(const char* file, IDirect3DVertexShader9** shader, ID3DXConstantTable** table);
+    bool CompileShader(const char* file, IDirect3DVertexShader9** shader, ID3DXConstantTable** table,
+                       const D3DXMACRO* defines = nullptr);
+    void InitBatchShaders();
     void LoadToonTexture();
     void InitQuadTrees();
     void RenderObjects(ObjectSet& frameSet, float dt, int pass);
@@ -187,4 +190,5 @@ private:
     QuadTree m_staticTree;    // the objects of load step 11 that never move
     std::vector<ParticleSystem*> m_emitters;   // owned
     GraphicsWorldScene m_worldScene;
+    ModelBatcher m_batcher;   // toon objects and shells a model per draw, where the model allows
 };

@@ -701,6 +701,8 @@ HRESULT IDirect3DDevice9::GetVertexDeclaration(IDirect3DVertexDeclaration9** dec
 
 HRESULT IDirect3DDevice9::SetVertexShader(IDirect3DVertexShader9* shader)
 {
+    if (m_state.vertexShader.Get() == shader)
+        return D3D_OK;
     m_state.vertexShader = ComRef<IDirect3DVertexShader9>(shader);
     m_applier->MarkDirty(GLStateApplier::kRenderStates);
     return D3D_OK;

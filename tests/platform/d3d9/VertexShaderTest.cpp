@@ -177,3 +177,46 @@ TEST(ShaderUniformStore, SameValuesAgainAreNoChange)
         version = uniforms.Version();
     }
 }
+
+// Shader draws send no fixed-function matrices or material: what was set meanwhile must still reach the next
+// fixed-function draw. A lit triangle far off to the right, then a world matrix and material set and a shader
+// draw (clipped away), then the lit triangle again without setting either: red, in the middle.
+TEST_F(VertexShaders, MatricesAndMaterialSetAroundShaderDrawsReachTheNextFixedDraw)
+{
+    const char offscreen[] = "#version 120\nvoid main() { gl_Position = vec4(3.0, 3.0, 0.5, 1.0); }\n";
+    IDirect3DVertexShader9* shader = nullptr;
+    ASSERT_EQ(device->CreateVertexShader(ShaderCode(offscreen), &shader), D3D_OK);
+    const D3DMATRIX projection = PerspectiveFovLH(0.785398163f, 1.0f, 0.1f, 400.0f);
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    D3DLIGHT9 light = {};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = { 1, 1, 1, 1 };
+    light.Direction = { 0, 0, 1 };
+    device->SetLight(0, &light);
+    device->LightEnable(0, TRUE);
+    device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    struct { float x, y, z, nx, ny, nz; } triangle[3] = { { -1, -1, 5, 0, 0, -1 }, { 0, 1, 5, 0, 0, -1 },
+                                                          { 1, -1, 5, 0, 0, -1 } };
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+    D3DMATERIAL9 blue = {}, red = {};
+    blue.Diffuse = { 0, 0, 1, 1 };
+    red.Diffuse = { 1, 0, 0, 1 };
+
+    const D3DMATRIX farRight = Translation(100.0f, 0.0f, 0.0f), identity = Translation(0.0f, 0.0f, 0.0f);
+    device->SetTransform(D3DTS_WORLD, &farRight);
+    device->SetMaterial(&blue);
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof triangle[0]), D3D_OK);
+    device->SetTransform(D3DTS_WORLD, &identity);
+    device->SetMaterial(&red);
+    device->SetVertexShader(shader);
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof triangle[0]), D3D_OK);
+    device->SetVertexShader(nullptr);
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof triangle[0]), D3D_OK);
+
+    const Image image = Read();
+    EXPECT_EQ(image.At(64, 70), 0xFFFF0000u);
+    UINT blues = 0;
+    image.BoundsOf(0xFF0000FFu, &blues);
+    EXPECT_EQ(blues, 0u);
+    EXPECT_EQ(shader->Release(), 0u);
+}
