@@ -1,11 +1,11 @@
 // A busy single-player game run by the game's own loop (window, device, application, frame move and frame
 // render with the heads-up display, minimap, particles, projectiles and outlines), with the frame cap off:
-// past the logos into "Single Player" with the recording choice as it stands, then both players, the local one and the computer, kept at 200
-// troops, 60 towers and 40 walls each, seen from the start view. After the armies are complete the next
-// frames are timed one by one (VNH_BUSY_FRAMES, default 3000). Each resolution plays in a child process of
-// its own, so that its peak resident memory is the game's alone. Figures: the frame median and 95th and
-// 99th percentiles, the worst frame, VmHWM at the first and the last timed frame (in MB), draw calls per
-// frame and per unit (troops, towers and walls of the game). Run under a display (xvfb-run).
+// both players, the local one and the computer, kept at 200 troops, 60 towers and 40 walls each, seen from
+// the start view. After the armies are complete the next frames are timed one by one (VNH_BUSY_FRAMES,
+// default 3000). Each resolution plays in a child process of its own, so that its peak resident memory is the
+// game's alone. Figures: the frame median and 95th and 99th percentiles, the worst frame, VmHWM at the first
+// and the last timed frame (in MB), draw calls per frame, per unit (troops, towers and walls of the game) and
+// per unit in view. Run under a display (xvfb-run).
 
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
@@ -14,32 +14,23 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
+#include <memory>
 #include <vector>
 
+#include "bench/support/BenchGame.h"
 #include "bench/support/BenchSupport.h"
 #include "bench/support/BusyArmies.h"
 #include "core/App.h"
 #include "core/Callback.h"
 #include "d3d9/Direct3DDevice9.h"
-#include "dxut/CDXUTDialogResourceManager.h"
-#include "dxut/DXUTgui.h"
-#include "framework/CDXUTTimer.h"
-#include "framework/DXUT.h"
-#include "framework/DXUTState.h"
-#include "game/Values.h"
 #include "net/TurnManager.h"
-#include "ui/ControlIds.h"
-#include "ui/UIState.h"
-#include "win32/WinMessages.h"
 
 namespace {
 
 // Each player's share, troops sent four a player every turn until it is complete.
 constexpr ArmyShare kShare = { 200, 60, 40, 4, 1 };
 constexpr int kDefaultFrames = 3000;
-constexpr int kMaxSetUpFrames = 20000;
+constexpr int kMaxSetUpFrames = 20000;   // for the armies to be complete
 
 // What a child reports through its pipe: the summary, then one frame time (ms) per timed frame.
 struct Summary
@@ -49,6 +40,7 @@ struct Summary
     double lastPeakMb = 0.0;   // at the last
     double drawsPerFrame = 0.0;
     double units = 0.0;        // troops, towers and walls, the mean over the timed frames
+    double unitsInView = 0.0;  // of those, the ones the camera's view touches
 };
 
 int TimedFrames()
@@ -57,86 +49,15 @@ int TimedFrames()
     return frames && std::atoi(frames) > 0 ? std::atoi(frames) : kDefaultFrames;
 }
 
-void Deliver(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
-{
-    DXUTStaticWndProc(DXUTGetHWND(), message, wParam, lParam);
-}
-
-void PressKey(UINT vk)
-{
-    Deliver(WM_KEYDOWN, vk);
-    Deliver(WM_KEYUP, vk);
-}
-
-// A press of a button of the current screen, in its middle.
-void ClickButton(int id)
-{
-    UIState* ui = UIState::Instance();
-    const CDXUTControl* control = ui->GetControl(id, DXUT_CONTROL_BUTTON);
-    if (!control)
-        return;
-    const LPARAM at = MAKELPARAM(ui->hud.m_x + control->m_x + control->m_width / 2,
-                                 ui->hud.m_y + control->m_y + control->m_height / 2);
-    Deliver(WM_MOUSEMOVE, 0, at);
-    Deliver(WM_LBUTTONDOWN, MK_LBUTTON, at);
-    Deliver(WM_LBUTTONUP, 0, at);
-}
-
-// One pass of the main loop as DXUTMainLoop runs it, without the frame cap.
-void RunFrame(IDirect3DDevice9* device, double* time)
-{
-    DXUTPumpMessages();
-    const double now = DXUTGetGlobalTimer()->GetTime();
-    const float elapsed = float(now - *time);
-    *time = now;
-    OnFrameMove(device, now, elapsed);
-    OnFrameRender(device, now, elapsed);
-    device->Present(nullptr, nullptr, nullptr, nullptr);
-}
-
-// A folder of the child's own with the run folder's archive and assets, and a folder for its recordings.
-void EnterGameFolder()
-{
-    namespace fs = std::filesystem;
-    const fs::path run = RunFolder();
-    const fs::path folder = fs::temp_directory_path() / ("vnh-busy-" + std::to_string(getpid()));
-    fs::create_directories(folder / "Assets" / "Recorded Games");
-    fs::create_symlink(run / "vnh.dll", folder / "vnh.dll");
-    for (const auto& entry : fs::directory_iterator(run / "Assets"))
-        if (!fs::exists(folder / "Assets" / entry.path().filename()))
-            fs::create_symlink(entry.path(), folder / "Assets" / entry.path().filename());
-    fs::current_path(folder);
-}
-
 // The child: plays the game and writes its figures to fd.
 void PlayBusyGame(int width, int height, int fd)
 {
-    const std::filesystem::path start = std::filesystem::current_path();
-    EnterGameFolder();
-    srand(1);
-    BuildProjection();
-    SetFrameworkCallbacks();
-    DXUTInit(false, false, false);
-    DXUTGetGlobalDialogResourceManager();
-    DXUTCreateWindow(L"Vornhollow");
-    Summary summary;
-    std::vector<double> frameMs;
-    if (DXUTCreateDevice(0, true, width, height, IsDeviceAcceptable, ModifyDeviceSettings) == S_OK) {
-        g_app = App::Instance();
-        for (const char* money : { "Red Money", "Blue Money" })
-            Values::Instance()->Set(money, 1.0e9f);
-        IDirect3DDevice9* device = DXUTGetD3DDevice();
-        double time = 0.0;
-        DXUTGetGlobalTimer()->Reset();
-        RunFrame(device, &time);
-        PressKey(VK_SPACE);
-        PressKey(VK_SPACE);
-        ClickButton(kSinglePlayer);
-        ClickButton(kRecordOk);
-        for (int frame = 0; frame < kMaxSetUpFrames && !g_gameLoaded; ++frame)
-            RunFrame(device, &time);
+    {
+        BenchGame game;
+        Summary summary;
+        std::vector<double> frameMs;
         std::unique_ptr<BusyArmies> armies;
-        if (g_gameLoaded) {
+        if (game.Start(width, height)) {
             armies = std::make_unique<BusyArmies>(g_app->m_players, kShare);
             u32 lastTurn = 0;
             bool built = armies->Build();
@@ -144,21 +65,22 @@ void PlayBusyGame(int width, int height, int fd)
                 const u32 turn = TurnManager::Instance()->GetCurrentTurn();
                 if (turn != lastTurn)
                     armies->TopUp(lastTurn = turn);
-                RunFrame(device, &time);
+                game.Frame();
             }
         }
         if (armies && armies->Complete()) {
             const int frames = TimedFrames();
-            const UINT64 drawsBefore = device->DrawCalls();
+            const UINT64 drawsBefore = game.Device()->DrawCalls();
             u32 lastTurn = TurnManager::Instance()->GetCurrentTurn();
-            double units = 0.0;
+            double units = 0.0, unitsInView = 0.0;
             for (int frame = 0; frame < frames; ++frame) {
                 const u32 turn = TurnManager::Instance()->GetCurrentTurn();
                 if (turn != lastTurn)
                     armies->TopUp(lastTurn = turn);
                 units += double(armies->Troops() + armies->Towers() + armies->Walls());
+                unitsInView += double(BenchGame::UnitsInView());
                 const auto begin = std::chrono::steady_clock::now();
-                RunFrame(device, &time);
+                game.Frame();
                 frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
                                       .count());
                 if (frame == 0)
@@ -166,15 +88,13 @@ void PlayBusyGame(int width, int height, int fd)
             }
             summary.frames = frames;
             summary.lastPeakMb = PeakResidentMegabytes();
-            summary.drawsPerFrame = double(device->DrawCalls() - drawsBefore) / frames;
+            summary.drawsPerFrame = double(game.Device()->DrawCalls() - drawsBefore) / frames;
             summary.units = units / frames;
+            summary.unitsInView = unitsInView / frames;
         }
+        (void)!write(fd, &summary, sizeof summary);
+        (void)!write(fd, frameMs.data(), frameMs.size() * sizeof(double));
     }
-    (void)!write(fd, &summary, sizeof summary);
-    (void)!write(fd, frameMs.data(), frameMs.size() * sizeof(double));
-    std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::current_path(), ignored);
-    std::filesystem::current_path(start, ignored);
     _exit(0);   // the parent's benchmark library must not go on in the child
 }
 
@@ -238,6 +158,8 @@ void BM_BusyGame(benchmark::State& state)
         state.counters["draws"] = summary.drawsPerFrame;
         state.counters["units"] = summary.units;
         state.counters["draws_per_unit"] = summary.drawsPerFrame / summary.units;
+        state.counters["units_in_view"] = summary.unitsInView;
+        state.counters["draws_per_unit_in_view"] = summary.drawsPerFrame / std::max(1.0, summary.unitsInView);
     }
 }
 BENCHMARK(BM_BusyGame)->ArgNames({ "width", "height" })->Args({ 1024, 768 })->Args({ 1280, 1024 })->Iterations(1)

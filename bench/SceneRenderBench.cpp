@@ -1,30 +1,29 @@
-// One scene pass of a busy 128 × 128 game at 1024 × 768: the real map with its objects, 200 troops, 60 towers
-// and 40 walls, in two arrangements: all of them on the cells the start view shows (the worst case: everything
-// drawn), and spread evenly over the whole map's open cells, as a game spreads them along its routes (only what
-// the start view shows is drawn). Run under a display (xvfb-run). The figures: the calling thread's CPU time of
-// a pass (the CPU column), and for whole frames with the swap the frames per second, the wall time of a frame
-// (frame_ms) and the CPU time of the whole process per frame, the rasteriser's threads included (cpu_ms).
+// One frame of a busy game at 1024 × 768 as the game draws it: the loaded single-player game (its map and
+// objects) with the heads-up display, the minimap and the texts, and on top 200 troops, 60 towers and 40 walls,
+// 40 projectiles in the air and 60 dust clouds, in two arrangements: all of them on the cells the start view
+// shows (the worst case: everything drawn), and spread evenly over the whole map's open cells, as a game
+// spreads them along its routes (only what the start view shows is drawn). The world stands still: the frames
+// are drawn without the frame move, and the dust clouds that end are started again. Run under a display
+// (xvfb-run). The figures: the calling thread's CPU time of a frame's drawing (the CPU column), and for whole
+// frames with the swap the frames per second, the wall time of a frame (frame_ms) and the CPU time of the whole
+// process per frame, the rasteriser's threads included (cpu_ms); draw calls per frame and per unit in view.
 // LP_NUM_THREADS=0 keeps llvmpipe's rasterising on the calling thread.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <vector>
 
-#include "bench/support/BenchSupport.h"
+#include "bench/support/BenchGame.h"
 #include "core/Callback.h"
-#include "core/ResourceArchive.h"
-#include "d3d9/D3D9Window.h"
-#include "d3d9/d3d9.h"
+#include "d3d9/Direct3DDevice9.h"
+#include "framework/DXUT.h"
 #include "game/ObjectType.h"
 #include "game/World.h"
 #include "scene/Graphics.h"
 #include "scene/Object3D.h"
+#include "scene/Terrain.h"
 
 namespace {
 
@@ -33,15 +32,23 @@ constexpr int kWindowHeight = 768;
 constexpr int kTroops = 200;
 constexpr int kTowers = 60;
 constexpr int kWalls = 40;
-constexpr float kFrameSeconds = 1.0f / 60.0f;
+constexpr int kProjectiles = 40;
+constexpr int kDustClouds = 60;
+constexpr float kProjectileHeight = 1.5f;   // above the ground, as a shot flies
 
 enum Arrangement { kInView, kOverTheMap };
 
-void RenderPass(IDirect3DDevice9* device)
+// The frame's drawing as the game's render callback does it, with the dust clouds kept at their number.
+void RenderPass(IDirect3DDevice9* device, const std::vector<std::pair<u32, u32>>& dustCells)
 {
-    device->BeginScene();
-    Graphics::Instance()->Render(kFrameSeconds);
-    device->EndScene();
+    Graphics* graphics = Graphics::Instance();
+    Terrain* terrain = graphics->GetTerrain();
+    for (size_t i = graphics->GetEmitters().size(); i < dustCells.size(); ++i) {
+        const auto [column, row] = dustCells[i];
+        const float x = terrain->CellCenter(int(column)), z = terrain->FlippedCellCenter(int(row));
+        graphics->SpawnDust(x, terrain->GetHeight(x, z), z);
+    }
+    OnFrameRender(device, 0.0, 1.0f / 60.0f);
 }
 
 // Seconds on the clock: the process's CPU time on all its threads, or the wall clock.
@@ -52,42 +59,26 @@ double ClockSeconds(clockid_t clock)
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-// The window, device and renderer of the busy scene, made once.
+// The game and the busy scene, started once.
 struct BusyScene
 {
-    SDL_Window* window = nullptr;
-    IDirect3D9* d3d = nullptr;
+    BenchGame game;
     IDirect3DDevice9* device = nullptr;
     bool ready = false;
     int arrangement = -1;
     std::vector<Object3D*> units;   // what Arrange placed, to be taken away by the next arrangement
-    int unitsInView = 0;            // of those, the ones on cells the start view shows
-    std::filesystem::path folder;   // the working folder, with LOG.html and a link to the run folder's Assets
+    std::vector<std::pair<u32, u32>> dustCells;   // where the dust clouds rise
+    int unitsInView = 0;            // troops, towers and walls the start view touches
 
     BusyScene()
     {
-        namespace fs = std::filesystem;
-        folder = fs::temp_directory_path() / ("vnh-bench-" + std::to_string(getpid()));
-        fs::create_directories(folder);
-        if (!fs::exists(folder / "Assets"))
-            fs::create_directory_symlink(RunFolder() / "Assets", folder / "Assets");
-        fs::current_path(folder);
-        if (!CreateWindowedDevice("scene bench", kWindowWidth, kWindowHeight, &window, &d3d, &device))
+        if (!game.Start(kWindowWidth, kWindowHeight))
             return;
-        const std::string archive = (RunFolder() / "vnh.dll").string();
-        if (!ResourceArchive::Instance()->Open(archive.c_str()))
-            return;
-        BuildProjection();
-        Graphics* graphics = Graphics::Instance();
-        graphics->Init(device);
-        graphics->GetCamera().SetStartView();
-        graphics->GetCamera().Update();
-        device->SetTransform(D3DTS_VIEW, &graphics->GetCamera().GetViewMatrix());
-        ready = World::Instance()->LoadMap(2);
-        graphics->FillQuadTrees();   // the map's objects, as the game's last loading step files them
+        device = game.Device();   // the game put its camera at the start view
+        ready = true;
     }
 
-    // Takes away the units of the last arrangement and places them anew; the first frame after it builds the
+    // Takes away what the last arrangement placed and places it anew; the first frame after it builds the
     // rasteriser's shader variants and fills its caches, so it stays out of the figures.
     void Arrange(int wanted)
     {
@@ -98,10 +89,13 @@ struct BusyScene
             unit->Kill();
         graphics->RemoveDeadObjects();
         units.clear();
-        unitsInView = 0;
-        PlaceUnits(graphics, OpenCells(graphics, wanted == kInView));
+        const std::vector<std::pair<u32, u32>> open = OpenCells(graphics, wanted == kInView);
+        PlaceUnits(graphics, open);
+        PlaceProjectiles(graphics, open);
+        dustCells = EvenlySpaced(open, kDustClouds);
+        unitsInView = BenchGame::UnitsInView();
         arrangement = wanted;
-        RenderPass(device);
+        RenderPass(device, dustCells);
         device->Present(nullptr, nullptr, nullptr, nullptr);
     }
 
@@ -124,6 +118,15 @@ struct BusyScene
         return open;
     }
 
+    // count cells spread evenly over the list, some more than once when it is shorter.
+    static std::vector<std::pair<u32, u32>> EvenlySpaced(const std::vector<std::pair<u32, u32>>& cells, size_t count)
+    {
+        std::vector<std::pair<u32, u32>> picked;
+        for (size_t i = 0; i < count && !cells.empty(); ++i)
+            picked.push_back(cells[i * cells.size() / count]);
+        return picked;
+    }
+
     // Troops, towers and walls of every colour on evenly spaced cells of the list.
     void PlaceUnits(Graphics* graphics, const std::vector<std::pair<u32, u32>>& open)
     {
@@ -137,7 +140,6 @@ struct BusyScene
                                              &object, 5000 + u32(i % kColourCount));
                 if (object)
                     units.push_back(object);
-                unitsInView += InView(graphics, open[next].first, open[next].second);
             }
         };
         place(kTowers, kObjectAttackTower, 3 * kColourCount);
@@ -145,14 +147,18 @@ struct BusyScene
         place(kTroops, kObjectFirstGrader, 3 * kColourCount);
     }
 
-    ~BusyScene()
+    // Shots in the air over cells of the list; without the frame move they hang there for good.
+    void PlaceProjectiles(Graphics* graphics, const std::vector<std::pair<u32, u32>>& open)
     {
-        if (Graphics::Exists())
-            delete Graphics::Instance();
-        if (World::Exists())
-            delete World::Instance();
-        ReleaseWindowedDevice(&window, &d3d, &device);
-        std::filesystem::remove_all(folder);
+        const Terrain* terrain = graphics->GetTerrain();
+        for (const auto& [column, row] : EvenlySpaced(open, kProjectiles)) {
+            const float x = terrain->CellCenter(int(column)), z = terrain->FlippedCellCenter(int(row));
+            Object3D* shot = nullptr;
+            graphics->CreateObject(x, terrain->GetHeight(x, z) + kProjectileHeight, z, kObjectProjectile, false, &shot,
+                                   0);
+            if (shot)
+                units.push_back(shot);
+        }
     }
 };
 
@@ -171,10 +177,14 @@ void BM_ScenePass(benchmark::State& state)
         return;
     }
     scene.Arrange(int(state.range(0)));
+    const UINT64 drawsBefore = scene.device->DrawCalls();
     for (auto _ : state)
-        RenderPass(scene.device);
+        RenderPass(scene.device, scene.dustCells);
+    const double draws = double(scene.device->DrawCalls() - drawsBefore) / double(state.iterations());
     state.counters["objects"] = double(Graphics::Instance()->GetRenderSet().size());
     state.counters["units_in_view"] = double(scene.unitsInView);
+    state.counters["draws"] = draws;
+    state.counters["draws_per_unit_in_view"] = draws / std::max(1, scene.unitsInView);
 }
 BENCHMARK(BM_ScenePass)->ArgName("over_the_map")->Arg(kInView)->Arg(kOverTheMap)->Unit(benchmark::kMillisecond);
 
@@ -189,7 +199,7 @@ void BM_SceneFrame(benchmark::State& state)
     scene.Arrange(int(state.range(0)));
     const double cpuStart = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID), wallStart = ClockSeconds(CLOCK_MONOTONIC);
     for (auto _ : state) {
-        RenderPass(scene.device);
+        RenderPass(scene.device, scene.dustCells);
         scene.device->Present(nullptr, nullptr, nullptr, nullptr);
     }
     const double frames = double(state.iterations());

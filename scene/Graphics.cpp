@@ -167,7 +167,22 @@ void Graphics::InitShaders()
     }
     if (CompileShader(kOutlineShaderFile, &m_outlineShader, &m_outlineTable))
         m_outlineWorldViewProjection = m_outlineTable->GetConstantByName(nullptr, "WorldViewProjMatrix");
+    InitBatchShaders();
     m_device->SetTransform(D3DTS_PROJECTION, &g_projection);
+}
+
+// The array forms of the shaders that compiled: a shader that failed is reported once, for its plain form.
+void Graphics::InitBatchShaders()
+{
+    IDirect3DVertexShader9* toon = nullptr;
+    IDirect3DVertexShader9* outline = nullptr;
+    ID3DXConstantTable* toonTable = nullptr;
+    ID3DXConstantTable* outlineTable = nullptr;
+    if (m_toonShader)
+        CompileShader(kToonShaderFile, &toon, &toonTable, ModelBatcher::ShaderDefines());
+    if (m_outlineShader)
+        CompileShader(kOutlineShaderFile, &outline, &outlineTable, ModelBatcher::ShaderDefines());
+    m_batcher.SetShaders(m_device, toon, toonTable, outline, outlineTable);
 }
 
 void Graphics::CreateTestMeshes()
@@ -184,12 +199,13 @@ void Graphics::CreateTestMeshes()
         adjacency->Release();
 }
 
-bool Graphics::CompileShader(const char* file, IDirect3DVertexShader9** shader, ID3DXConstantTable** table)
+bool Graphics::CompileShader(const char* file, IDirect3DVertexShader9** shader, ID3DXConstantTable** table,
+                             const D3DXMACRO* defines)
 {
     ID3DXBuffer* code = nullptr;
     ID3DXBuffer* errors = nullptr;
     const std::wstring path = StringToWide(file);
-    HRESULT hr = D3DXCompileShaderFromFileW(path.c_str(), nullptr, nullptr, "Main", "vs_1_1", D3DXSHADER_DEBUG,
+    HRESULT hr = D3DXCompileShaderFromFileW(path.c_str(), defines, nullptr, "Main", "vs_1_1", D3DXSHADER_DEBUG,
                                             &code, &errors, table);
     std::string errorText;
     if (errors) {
@@ -270,6 +286,7 @@ void Graphics::RenderObjects(ObjectSet& frameSet, float dt, int pass)
     if (m_toonTable && m_toonLightDirection) {
         const D3DXVECTOR4 light = LightVector();
         m_toonTable->SetVector(m_device, m_toonLightDirection, &light);
+        m_batcher.SetLight(light);
     }
     int previousType = 0;
     GraphicsLink* link = GraphicsLink::Get();
@@ -296,9 +313,13 @@ void Graphics::DrawShaded(Object3D* object, float dt, int* previousType)
     const bool wasToon = m_toonShader && ModelList::IsToonShaded(*previousType);
     if (toon != wasToon)
         SetToonState(toon);
+    *previousType = object->GetType();
+    if (toon && m_batcher.DrawShaded(object, world, m_camera.GetViewMatrix(), g_projection))
+        return;
+    if (toon)
+        m_device->SetVertexShader(m_toonShader);
     object->Draw(world, m_camera.GetViewMatrix(), g_projection,
                  toon ? Object3D::Paint::kMaterials : Object3D::Paint::kTextured);
-    *previousType = object->GetType();
 }
 
 void Graphics::SetToonState(bool toon)
@@ -319,7 +340,10 @@ void Graphics::DrawOutline(Object3D* object)
     body.position.y += shell.lift;
     D3DXMATRIX world;
     GetObjectWorldMatrix(object, &world);
-    object->Draw(world, m_camera.GetViewMatrix(), g_projection, Object3D::Paint::kShell);
+    if (!m_batcher.DrawShell(object, world, m_camera.GetViewMatrix(), g_projection)) {
+        m_device->SetVertexShader(m_outlineShader);
+        object->Draw(world, m_camera.GetViewMatrix(), g_projection, Object3D::Paint::kShell);
+    }
     object->SetScaleMatrix(scale);
     body.position.y = y;
     object->BuildWorldMatrix();
@@ -330,16 +354,19 @@ void Graphics::GetObjectWorldMatrix(Object3D* object, D3DXMATRIX* out)
     *out = object->BuildWorldMatrix();
 }
 
-void Graphics::SetObjectMatrices(const D3DXMATRIX& worldView, const D3DXMATRIX& worldViewProjection)
+void Graphics::SetObjectMatrices(const D3DXMATRIX& worldView, const D3DXMATRIX& worldViewProjection, bool shell)
 {
-    if (m_toonTable) {
-        if (m_toonWorldView)
-            m_toonTable->SetMatrix(m_device, m_toonWorldView, &worldView);
-        if (m_toonWorldViewProjection)
-            m_toonTable->SetMatrix(m_device, m_toonWorldViewProjection, &worldViewProjection);
+    if (shell) {
+        if (m_outlineTable && m_outlineWorldViewProjection)
+            m_outlineTable->SetMatrix(m_device, m_outlineWorldViewProjection, &worldViewProjection);
+        return;
     }
-    if (m_outlineTable && m_outlineWorldViewProjection)
-        m_outlineTable->SetMatrix(m_device, m_outlineWorldViewProjection, &worldViewProjection);
+    if (!m_toonTable)
+        return;
+    if (m_toonWorldView)
+        m_toonTable->SetMatrix(m_device, m_toonWorldView, &worldView);
+    if (m_toonWorldViewProjection)
+        m_toonTable->SetMatrix(m_device, m_toonWorldViewProjection, &worldViewProjection);
 }
 
 void Graphics::SetObjectColour(const D3DCOLORVALUE& colour)

@@ -13,6 +13,7 @@
 #include "d3dx9/D3DXMath.h"
 #include "d3dx9/D3DXMesh.h"
 #include "d3dx9/D3DXShader.h"
+#include "scene/ModelBatcher.h"
 #include "scene/Camera.h"
 #include "scene/GraphicsLink.h"
 #include "scene/GraphicsWorldScene.h"
@@ -116,8 +117,9 @@ public:
     // outside 0 to 47.
     Object3D* CreateSceneryObject(u32 column, u32 row, int type, bool dust);
 
-    // The shader constants of one frame being drawn; ignored for a shader that did not compile.
-    void SetObjectMatrices(const D3DXMATRIX& worldView, const D3DXMATRIX& worldViewProjection);
+    // The shader constants of one frame being drawn, for the outline shell's shader or the toon shader;
+    // ignored for a shader that did not compile.
+    void SetObjectMatrices(const D3DXMATRIX& worldView, const D3DXMATRIX& worldViewProjection, bool shell);
     void SetObjectColour(const D3DCOLORVALUE& colour);
 
     // The render set, in drawing order.
@@ -142,7 +144,9 @@ private:
 
     void InitShaders();
     void CreateTestMeshes();
-    bool CompileShader(const char* file, IDirect3DVertexShader9** shader, ID3DXConstantTable** table);
+    bool CompileShader(const char* file, IDirect3DVertexShader9** shader, ID3DXConstantTable** table,
+                       const D3DXMACRO* defines = nullptr);
+    void InitBatchShaders();
     void LoadToonTexture();
     void InitQuadTrees();
     void RenderObjects(ObjectSet& frameSet, float dt, int pass);
@@ -186,4 +190,5 @@ private:
     QuadTree m_staticTree;    // the objects of load step 11 that never move
     std::vector<ParticleSystem*> m_emitters;   // owned
     GraphicsWorldScene m_worldScene;
+    ModelBatcher m_batcher;   // toon objects and shells a model per draw, where the model allows
 };

@@ -267,7 +267,7 @@ void Object3D::DrawFrame(MeshFrame* frame, const D3DXMATRIX& world, const D3DXMA
     device->SetTransform(D3DTS_WORLD, &frameWorld);
     D3DXMatrixMultiply(&worldView, &frameWorld, &view);
     D3DXMatrixMultiply(&worldViewProjection, &worldView, &projection);
-    graphics->SetObjectMatrices(worldView, worldViewProjection);
+    graphics->SetObjectMatrices(worldView, worldViewProjection, paint == Paint::kShell);
     if (const MeshContainer* container = static_cast<const MeshContainer*>(frame->pMeshContainer)) {
         if (paint == Paint::kShell && container->MeshData.pMesh->GetFVF())
             DrawShell(container->MeshData.pMesh);

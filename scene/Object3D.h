@@ -133,6 +133,9 @@ public:
     // The frame copy, for tests and drawing; null without a model.
     MeshFrame* GetFrameRoot() const { return m_frameRoot; }
 
+    // The model the frames were copied from; null without one.
+    const Mesh3D* GetModel() const { return m_model; }
+
     // This object's controller clone, or null.
     ID3DXAnimationController* GetController() const { return m_controller; }
 

@@ -4,13 +4,17 @@
 
 unsigned BufferStorage::s_deletions = 0;
 
-BufferStorage::BufferStorage(GLenum target, UINT size, bool dynamic)
-    : m_target(target), m_usageHint(dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW), m_bytes(size, 0)
+// Every buffer goes up through the array binding, whatever it holds: a buffer object serves either use, and
+// the device keeps its index buffer bound between draws.
+const GLenum kUploadTarget = GL_ARRAY_BUFFER;
+
+BufferStorage::BufferStorage(UINT size, bool dynamic)
+    : m_usageHint(dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW), m_bytes(size, 0)
 {
     glGenBuffers(1, &m_glName);
-    glBindBuffer(m_target, m_glName);
-    glBufferData(m_target, size, m_bytes.data(), m_usageHint);
-    glBindBuffer(m_target, 0);
+    glBindBuffer(kUploadTarget, m_glName);
+    glBufferData(kUploadTarget, size, m_bytes.data(), m_usageHint);
+    glBindBuffer(kUploadTarget, 0);
 }
 
 BufferStorage::~BufferStorage()
@@ -30,9 +34,9 @@ HRESULT BufferStorage::Lock(UINT offset, UINT size, void** data, DWORD flags)
     UINT dirtyEnd = size == 0 ? Size() : offset + size;
 
     if (flags & D3DLOCK_DISCARD) {
-        glBindBuffer(m_target, m_glName);
-        glBufferData(m_target, Size(), nullptr, m_usageHint);
-        glBindBuffer(m_target, 0);
+        glBindBuffer(kUploadTarget, m_glName);
+        glBufferData(kUploadTarget, Size(), nullptr, m_usageHint);
+        glBindBuffer(kUploadTarget, 0);
         // The fresh storage is undefined: everything the CPU copy holds has to go up again.
         dirtyBegin = 0;
         dirtyEnd = Size();
@@ -53,9 +57,9 @@ HRESULT BufferStorage::Unlock()
         return D3DERR_INVALIDCALL;
     if (--m_lockDepth > 0 || m_dirtyBegin == m_dirtyEnd)
         return D3D_OK;
-    glBindBuffer(m_target, m_glName);
-    glBufferSubData(m_target, m_dirtyBegin, m_dirtyEnd - m_dirtyBegin, m_bytes.data() + m_dirtyBegin);
-    glBindBuffer(m_target, 0);
+    glBindBuffer(kUploadTarget, m_glName);
+    glBufferSubData(kUploadTarget, m_dirtyBegin, m_dirtyEnd - m_dirtyBegin, m_bytes.data() + m_dirtyBegin);
+    glBindBuffer(kUploadTarget, 0);
     m_dirtyBegin = m_dirtyEnd = 0;
     ++m_uploads;
     return D3D_OK;

@@ -11,9 +11,9 @@
 class BufferStorage
 {
 public:
-    // Allocates size zeroed bytes and an OpenGL buffer for target (GL_ARRAY_BUFFER or GL_ELEMENT_ARRAY_BUFFER);
-    // dynamic buffers get a stream-draw hint. Throws std::bad_alloc when memory runs out.
-    BufferStorage(GLenum target, UINT size, bool dynamic);
+    // Allocates size zeroed bytes and an OpenGL buffer, for vertices or indices alike; dynamic buffers get a
+    // stream-draw hint. Throws std::bad_alloc when memory runs out.
+    BufferStorage(UINT size, bool dynamic);
     ~BufferStorage();
     BufferStorage(const BufferStorage&) = delete;
     BufferStorage& operator=(const BufferStorage&) = delete;
@@ -43,7 +43,6 @@ public:
     static unsigned Deletions() { return s_deletions; }
 
 private:
-    GLenum m_target;
     GLenum m_usageHint;
     GLuint m_glName = 0;
     std::vector<BYTE> m_bytes;

@@ -60,6 +60,8 @@ IDirect3DDevice9::IDirect3DDevice9(IDirect3D9* d3d, SDL_Window* window, SDL_GLCo
     : m_d3d(d3d), m_window(window), m_context(context), m_creation(creation), m_present(present),
       m_applier(std::make_unique<GLStateApplier>())
 {
+    static UINT64 devicesMade = 0;
+    m_serial = ++devicesMade;
     m_d3d->AddRef();
     ResetDeviceState(m_state, 0, 0, false);
 }
@@ -361,6 +363,7 @@ HRESULT IDirect3DDevice9::CreateVertexShader(const DWORD* function, IDirect3DVer
     IDirect3DVertexShader9* created = new IDirect3DVertexShader9();
     bool built = created->Build(source, GetShaderUniforms(source));
     glUseProgram(0);
+    m_program = 0;
     if (!built) {
         created->Release();
         return D3DERR_INVALIDCALL;
@@ -698,6 +701,8 @@ HRESULT IDirect3DDevice9::GetVertexDeclaration(IDirect3DVertexDeclaration9** dec
 
 HRESULT IDirect3DDevice9::SetVertexShader(IDirect3DVertexShader9* shader)
 {
+    if (m_state.vertexShader.Get() == shader)
+        return D3D_OK;
     m_state.vertexShader = ComRef<IDirect3DVertexShader9>(shader);
     m_applier->MarkDirty(GLStateApplier::kRenderStates);
     return D3D_OK;
@@ -929,21 +934,40 @@ HRESULT IDirect3DDevice9::Draw(const Primitives& primitives, const VertexSource*
     DrawShape shape = ShapeOf(elements, primitives.mode);
     m_applier->Apply(m_state, shape, m_present.BackBufferHeight);
     BindVertexArrays(elements, sources, shape.usesShader);
-    if (shape.usesShader) {
-        float halfPixel[2];
-        GLStateApplier::HalfPixelShift(m_state, shape, halfPixel);
-        m_state.vertexShader->Use(halfPixel);
-    } else
-        glUseProgram(0);
+    UseProgram(shape);
     if (primitives.indices || primitives.indexBuffer) {
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, primitives.indexBuffer);
+        BindIndexBuffer(primitives.indexBuffer);
         glDrawRangeElements(primitives.mode, primitives.range.lowest, primitives.range.highest,
                             GLsizei(primitives.vertexCount), primitives.indexType, primitives.indices);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     } else
         glDrawArrays(primitives.mode, GLint(primitives.first), GLsizei(primitives.vertexCount));
     ++m_drawCalls;
     return D3D_OK;
+}
+
+// OpenGL checks its state again after every program or buffer switch, even to the one in use: switch only on
+// a change.
+void IDirect3DDevice9::UseProgram(const DrawShape& shape)
+{
+    const GLuint program = shape.usesShader ? m_state.vertexShader->Program() : 0;
+    if (program != m_program)
+        glUseProgram(program);
+    m_program = program;
+    if (shape.usesShader) {
+        float halfPixel[2];
+        GLStateApplier::HalfPixelShift(m_state, shape, halfPixel);
+        m_state.vertexShader->SendUniforms(halfPixel);
+    }
+}
+
+// A deleted buffer that was bound leaves 0 bound, and its name may come back for a new one.
+void IDirect3DDevice9::BindIndexBuffer(GLuint buffer)
+{
+    if (buffer == m_indexBuffer && BufferStorage::Deletions() == m_indexBufferDeletions)
+        return;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+    m_indexBuffer = buffer;
+    m_indexBufferDeletions = BufferStorage::Deletions();
 }
 
 void IDirect3DDevice9::RestoreState(const DeviceState& state)

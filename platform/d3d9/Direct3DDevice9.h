@@ -195,6 +195,9 @@ public:
     // ShaderUniforms.h). The store lives as long as the device.
     ShaderUniforms* GetShaderUniforms(const char* glslSource);
 
+    // A number no other device of this process has, so that a cache of device objects knows its device.
+    UINT64 Serial() const { return m_serial; }
+
     // Test hook: reads the back buffer as it stands (call before Present) into pixels as 0xAARRGGBB, row 0 at
     // the top; width and height receive its size.
     HRESULT ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* width, UINT* height);
@@ -249,6 +252,8 @@ private:
     void BindVertexArrays(const std::vector<D3DVERTEXELEMENT9>& elements, const VertexSource* sources,
                           bool usesShader);
     ArrayBinding BindingOf(const VertexSource* sources, bool usesShader) const;
+    void UseProgram(const DrawShape& shape);
+    void BindIndexBuffer(GLuint buffer);
     D3DMATRIX* TransformSlot(D3DTRANSFORMSTATETYPE type);
     static unsigned TransformGroup(D3DTRANSFORMSTATETYPE type);
     void ApplyPresentParameters(D3DPRESENT_PARAMETERS* present);
@@ -266,4 +271,8 @@ private:
     bool m_inScene = false;
     ArrayBinding m_arrays;   // no declaration: nothing bound yet
     UINT64 m_drawCalls = 0;
+    UINT64 m_serial;
+    GLuint m_program = 0;                    // the program in use
+    GLuint m_indexBuffer = 0;                // the element buffer bound, while no buffer was deleted since
+    unsigned m_indexBufferDeletions = 0;
 };

@@ -127,9 +127,8 @@ HRESULT IDirect3DVertexShader9::GetFunction(void* data, UINT* size) const
     return D3D_OK;
 }
 
-void IDirect3DVertexShader9::Use(const float halfPixel[2])
+void IDirect3DVertexShader9::SendUniforms(const float halfPixel[2])
 {
-    glUseProgram(m_program);
     // A program keeps its uniforms while others are in use: send only what differs from what it holds.
     if (!m_halfPixelSent || halfPixel[0] != m_halfPixel[0] || halfPixel[1] != m_halfPixel[1]) {
         glUniform2fv(m_halfPixelLocation, 1, halfPixel);

@@ -22,9 +22,12 @@ public:
     // Copies the source text with its terminator into data (when not null) and sets *size to its length.
     HRESULT GetFunction(void* data, UINT* size) const;
 
-    // Makes the program current with the clip-space half-pixel shift of the draw and uploads the uniform values
-    // set since its last draw, each one only when it changed (layer use).
-    void Use(const float halfPixel[2]);
+    // The OpenGL program; the device makes it current for a draw (layer use).
+    GLuint Program() const { return m_program; }
+
+    // Gives the current program the clip-space half-pixel shift of the draw and the uniform values set since
+    // its last draw, each one only when it changed (layer use).
+    void SendUniforms(const float halfPixel[2]);
 
     // Returns the source text as given to Build.
     const std::string& Source() const { return m_source; }

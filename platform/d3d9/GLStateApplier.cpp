@@ -239,15 +239,27 @@ void GLStateApplier::Apply(const DeviceState& state, const DrawShape& shape, UIN
         m_dirty |= kStages | kMaterial;
     if (m_dirty & kRenderStates)
         ApplyRenderStates(state, shape, backBufferHeight);
-    if (m_dirty & kMaterial)
+    // Unlit draws read no material, and vertex shaders no fixed-function matrices or lights: those groups stay
+    // marked until a draw that reads them, so that objects drawn by a shader send none of them.
+    unsigned waiting = 0;
+    if (!Lit(state, shape))
+        waiting |= m_dirty & kMaterial;
+    else if (m_dirty & kMaterial)
         ApplyMaterial(state);
-    if (m_dirty & (kTransforms | kLights))
+    if (shape.usesShader)
+        waiting |= m_dirty & (kTransforms | kLights | kWorld);
+    else if (m_dirty & (kTransforms | kLights))
         ApplyTransforms(state, shape);
     else if (m_dirty & kWorld)
         ApplyWorld(state, shape);
     if (m_dirty & kStages)
         ApplyStages(state);
-    m_dirty = 0;
+    m_dirty = waiting;
+}
+
+bool GLStateApplier::Lit(const DeviceState& state, const DrawShape& shape)
+{
+    return state.renderStates[D3DRS_LIGHTING] && !shape.pretransformed && !shape.usesShader;
 }
 
 void GLStateApplier::ApplyViewport(const DeviceState& state, UINT backBufferHeight)
@@ -338,7 +350,7 @@ void GLStateApplier::ApplyRenderStates(const DeviceState& state, const DrawShape
 void GLStateApplier::ApplyLightingStates(const DeviceState& state, const DrawShape& shape)
 {
     const DWORD* rs = state.renderStates;
-    bool lit = rs[D3DRS_LIGHTING] && !shape.pretransformed && !shape.usesShader;
+    bool lit = Lit(state, shape);
     Enable(GL_LIGHTING, lit);
     GLfloat ambient[4];
     ColorFloats(rs[D3DRS_AMBIENT], ambient);

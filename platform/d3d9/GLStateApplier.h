@@ -51,6 +51,8 @@ public:
     UINT TextureUnits() const { return m_textureUnits; }
 
 private:
+    // Whether the fixed-function lighting works on a draw of the given shape.
+    static bool Lit(const DeviceState& state, const DrawShape& shape);
     void ApplyRenderStates(const DeviceState& state, const DrawShape& shape, UINT backBufferHeight);
     void ApplyLightingStates(const DeviceState& state, const DrawShape& shape);
     void ApplyPointStates(const DeviceState& state, const DrawShape& shape);

@@ -1,10 +1,18 @@
 #include "d3d9/ShaderUniforms.h"
 
+#include <algorithm>
+
 void ShaderUniforms::Set(const std::string& name, const float* values, unsigned count)
 {
-    Value& value = m_values[name];
-    value.floats.assign(values, values + count);
-    value.version = ++m_version;
+    Set(Slot(name), values, count);
+}
+
+void ShaderUniforms::Set(Value& slot, const float* values, unsigned count)
+{
+    if (slot.version != 0 && std::equal(values, values + count, slot.floats.begin(), slot.floats.end()))
+        return;
+    slot.floats.assign(values, values + count);
+    slot.version = ++m_version;
 }
 
 const ShaderUniforms::Value* ShaderUniforms::Find(const std::string& name) const

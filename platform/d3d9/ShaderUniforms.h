@@ -25,6 +25,13 @@ public:
     // Sets the value of the uniform called name (count floats); names the shader lacks are kept and ignored.
     void Set(const std::string& name, const float* values, unsigned count);
 
+    // The same through the uniform's slot, which a caller that sets it often keeps. The same floats again are no
+    // change: the version stays, and nothing goes up to the programs.
+    void Set(Value& slot, const float* values, unsigned count);
+
+    // Returns the slot of the uniform called name, made empty when it has none yet; it stays at its address.
+    Value& Slot(const std::string& name) { return m_values[name]; }
+
     // Returns the value set for name, or null. A value, once set, stays at its address for the store's life.
     const Value* Find(const std::string& name) const;
 

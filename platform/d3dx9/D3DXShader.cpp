@@ -236,17 +236,32 @@ HRESULT ID3DXConstantTable::Store(IDirect3DDevice9* device, D3DXHANDLE handle, c
     for (unsigned start = 0; start < count && m_kept.size() < constant->defaults.size(); start += perElement)
         for (unsigned i = 0; i < take && start + i < count; ++i)
             m_kept.push_back(values[start + i]);
-    device->GetShaderUniforms(m_source.c_str())->Set(constant->name, m_kept.data(), unsigned(m_kept.size()));
+    ShaderUniforms::Value* slot = SlotOf(device, *constant);
+    m_store->Set(*slot, m_kept.data(), unsigned(m_kept.size()));
     return D3D_OK;
+}
+
+ShaderUniforms::Value* ID3DXConstantTable::SlotOf(IDirect3DDevice9* device, const Constant& constant)
+{
+    if (m_storeDevice != device->Serial()) {
+        m_storeDevice = device->Serial();
+        m_store = device->GetShaderUniforms(m_source.c_str());
+        m_slots.assign(m_constants.size(), nullptr);
+    }
+    ShaderUniforms::Value*& slot = m_slots[size_t(&constant - m_constants.data())];
+    if (!slot)
+        slot = &m_store->Slot(constant.name);
+    return slot;
 }
 
 HRESULT ID3DXConstantTable::SetDefaults(IDirect3DDevice9* device)
 {
     if (!device)
         return D3DERR_INVALIDCALL;
-    for (const Constant& constant : m_constants)
-        device->GetShaderUniforms(m_source.c_str())
-            ->Set(constant.name, constant.defaults.data(), unsigned(constant.defaults.size()));
+    for (const Constant& constant : m_constants) {
+        ShaderUniforms::Value* slot = SlotOf(device, constant);
+        m_store->Set(*slot, constant.defaults.data(), unsigned(constant.defaults.size()));
+    }
     return D3D_OK;
 }
 

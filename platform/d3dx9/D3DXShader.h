@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "d3d9/ShaderUniforms.h"
 #include "d3d9/d3d9.h"
 #include "d3dx9/D3DXBuffer.h"
 #include "d3dx9/D3DXMath.h"
@@ -75,12 +76,18 @@ public:
 
 private:
     const Constant* Find(D3DXHANDLE handle) const;
+    ShaderUniforms::Value* SlotOf(IDirect3DDevice9* device, const Constant& constant);
     HRESULT Store(IDirect3DDevice9* device, D3DXHANDLE handle, const float* values, unsigned count,
                   unsigned perElement);
 
     std::string m_source;
     std::vector<Constant> m_constants;
     std::vector<float> m_kept;   // Store's floats of the value being set
+    // Renderers set values for every frame they draw: the device's store for our text and each constant's slot
+    // in it are looked up once, for the device of this serial.
+    UINT64 m_storeDevice = 0;
+    ShaderUniforms* m_store = nullptr;
+    std::vector<ShaderUniforms::Value*> m_slots;   // by constant, null until first set
 };
 typedef ID3DXConstantTable* LPD3DXCONSTANTTABLE;
 

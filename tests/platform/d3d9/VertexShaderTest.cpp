@@ -1,6 +1,9 @@
 // GLSL vertex shaders in Direct3D's clip space, with named uniforms set through the device's uniform store.
 
+#include <algorithm>
+
 #include "DeviceFixture.h"
+#include "d3d9/ShaderUniforms.h"
 
 namespace {
 
@@ -147,4 +150,73 @@ TEST_F(VertexShaders, KeepTheirOwnUniformsAndFeedTheFixedStages)
     EXPECT_EQ(first->Release(), 0u);
     EXPECT_EQ(second->Release(), 0u);
     EXPECT_EQ(yellow->Release(), 0u);
+}
+
+// Renderers set every object's matrices for each frame they draw, mostly to what the uniform holds already:
+// those sets are no change, so the programs have nothing to upload; a changed float, or a first set, is one.
+TEST(ShaderUniformStore, SameValuesAgainAreNoChange)
+{
+    ShaderUniforms uniforms;
+    const float place[4] = { 1, 2, 3, 4 }, moved[4] = { 1, 2, 3, 5 }, zeros[4] = {};
+    uniforms.Set("place", zeros, 4);
+    const unsigned first = uniforms.Version();
+    EXPECT_NE(first, 0u) << "a first set of zeros is a change";
+    struct Case {
+        const float* values;
+        unsigned count;
+        bool change;
+    } cases[] = { { zeros, 4, false }, { place, 4, true }, { place, 4, false }, { moved, 4, true },
+                  { moved, 3, true }, { moved, 3, false } };
+    unsigned version = first;
+    for (const Case& c : cases) {
+        ShaderUniforms::Value& slot = uniforms.Slot("place");
+        uniforms.Set(slot, c.values, c.count);
+        EXPECT_EQ(uniforms.Version() != version, c.change) << "floats " << c.count << " ending " << c.values[3];
+        EXPECT_EQ(uniforms.Find("place"), &slot);
+        EXPECT_TRUE(std::equal(c.values, c.values + c.count, slot.floats.begin(), slot.floats.end()));
+        version = uniforms.Version();
+    }
+}
+
+// Shader draws send no fixed-function matrices or material: what was set meanwhile must still reach the next
+// fixed-function draw. A lit triangle far off to the right, then a world matrix and material set and a shader
+// draw (clipped away), then the lit triangle again without setting either: red, in the middle.
+TEST_F(VertexShaders, MatricesAndMaterialSetAroundShaderDrawsReachTheNextFixedDraw)
+{
+    const char offscreen[] = "#version 120\nvoid main() { gl_Position = vec4(3.0, 3.0, 0.5, 1.0); }\n";
+    IDirect3DVertexShader9* shader = nullptr;
+    ASSERT_EQ(device->CreateVertexShader(ShaderCode(offscreen), &shader), D3D_OK);
+    const D3DMATRIX projection = PerspectiveFovLH(0.785398163f, 1.0f, 0.1f, 400.0f);
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    D3DLIGHT9 light = {};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = { 1, 1, 1, 1 };
+    light.Direction = { 0, 0, 1 };
+    device->SetLight(0, &light);
+    device->LightEnable(0, TRUE);
+    device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    struct { float x, y, z, nx, ny, nz; } triangle[3] = { { -1, -1, 5, 0, 0, -1 }, { 0, 1, 5, 0, 0, -1 },
+                                                          { 1, -1, 5, 0, 0, -1 } };
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+    D3DMATERIAL9 blue = {}, red = {};
+    blue.Diffuse = { 0, 0, 1, 1 };
+    red.Diffuse = { 1, 0, 0, 1 };
+
+    const D3DMATRIX farRight = Translation(100.0f, 0.0f, 0.0f), identity = Translation(0.0f, 0.0f, 0.0f);
+    device->SetTransform(D3DTS_WORLD, &farRight);
+    device->SetMaterial(&blue);
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof triangle[0]), D3D_OK);
+    device->SetTransform(D3DTS_WORLD, &identity);
+    device->SetMaterial(&red);
+    device->SetVertexShader(shader);
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof triangle[0]), D3D_OK);
+    device->SetVertexShader(nullptr);
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof triangle[0]), D3D_OK);
+
+    const Image image = Read();
+    EXPECT_EQ(image.At(64, 70), 0xFFFF0000u);
+    UINT blues = 0;
+    image.BoundsOf(0xFF0000FFu, &blues);
+    EXPECT_EQ(blues, 0u);
+    EXPECT_EQ(shader->Release(), 0u);
 }

@@ -2,9 +2,19 @@
 // Toon shading: the lighting term picks a band of the toon ramp on texture stage 0,
 // the material colour comes through as the vertex colour and the stage multiplies the two.
 
+#ifdef PALETTE_FRAMES
+// A whole model in one draw: each vertex names its frame's matrices and its material's colour (texture set 0).
+uniform mat4 WorldViewMatrices[PALETTE_FRAMES];
+uniform mat4 WorldViewProjMatrices[PALETTE_FRAMES];
+uniform vec4 Colors[PALETTE_COLOURS];
+#define WorldViewMatrix WorldViewMatrices[int(gl_MultiTexCoord0.x)]
+#define WorldViewProjMatrix WorldViewProjMatrices[int(gl_MultiTexCoord0.x)]
+#define Color Colors[int(gl_MultiTexCoord0.y)]
+#else
 uniform mat4 WorldViewMatrix;
 uniform mat4 WorldViewProjMatrix;
 uniform vec4 Color;
+#endif
 uniform vec4 LightDirection;
 
 void Main()
