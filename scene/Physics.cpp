@@ -108,10 +108,17 @@ void Physics::ResolveImpulse(PhysicsBody& a, PhysicsBody& b, float e, const Vect
     b.resting = 0;
 }
 
-// Progress lines end with a plain newline: a flush per pair test would cost whole frames.
+// Progress lines end with a plain newline: a flush per pair test would cost whole frames. A stream that drops
+// them is not written at all: a busy frame tests thousands of pairs, and formatting into nothing still costs.
+static void Progress(std::ostream& out, const char* line)
+{
+    if (out.good())
+        out << line;
+}
+
 bool Physics::SphereSphere(PhysicsBody& a, PhysicsBody& b, std::ostream& out)
 {
-    out << "passed initial spherical check\n";
+    Progress(out, "passed initial spherical check\n");
     const Vector3 d = a.heading - b.heading;
     const Vector3 halfStep = d * 0.5f;
     Sphere swept;
@@ -122,7 +129,7 @@ bool Physics::SphereSphere(PhysicsBody& a, PhysicsBody& b, std::ostream& out)
     obstacle.radius = b.radius * b.radius;
     if (!SpheresOverlap(swept, obstacle))
         return false;
-    out << "passed trivial rejection\n";
+    Progress(out, "passed trivial rejection\n");
 
     Sphere contact;
     contact.centre = b.position;
@@ -149,7 +156,7 @@ bool Physics::SphereSphere(PhysicsBody& a, PhysicsBody& b, std::ostream& out)
     const Vector3 away = a.position - b.position;
     if (SpheresOverlap(SphereOf(a), SphereOf(b)) && !_isZero(away.LengthSq()))
         a.position = b.position + away.Normalized() * (a.radius + b.radius);
-    out << "collision resolve\n";
+    Progress(out, "collision resolve\n");
     return true;
 }
 
@@ -158,17 +165,17 @@ bool Physics::SphereGround(PhysicsBody& a, const Plane& plane, std::ostream& out
     const Vector3 n = plane.Normal();
     if (n.Dot(a.heading) > 0.0f)
         return false;
-    out << "Sphere is falling\n";
+    Progress(out, "Sphere is falling\n");
     const Vector3 unit = n.Normalized();
     AABB segment;
     segment.corner1 = a.position;
     segment.corner2 = a.position + a.heading - a.radius * unit;
     Vector3 crossing;
     if (!SegmentPlaneIntersect(segment, plane, &crossing)) {
-        out << "...\n";
+        Progress(out, "...\n");
         return false;
     }
-    out << "Hit the ground\n";
+    Progress(out, "Hit the ground\n");
     a.position = crossing + a.radius * unit;
     PhysicsBody ground;
     ground.mass = kGroundMass;
