@@ -7,7 +7,7 @@
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "core/ResourceArchive.h"
-#include "game/PositionEventData.h"
+#include "core/PositionEventData.h"
 #include "win32/WinPath.h"
 
 #include <sys/stat.h>

@@ -20,8 +20,8 @@
 #include "bench/support/BenchGame.h"
 #include "bench/support/BenchSupport.h"
 #include "bench/support/BusyArmies.h"
-#include "core/App.h"
-#include "core/Callback.h"
+#include "app/App.h"
+#include "app/Callback.h"
 #include "d3d9/Direct3DDevice9.h"
 #include "net/TurnManager.h"
 

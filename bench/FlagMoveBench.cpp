@@ -12,7 +12,7 @@
 #include "bench/support/BenchSupport.h"
 #include "core/ResourceArchive.h"
 #include "game/HumanPlayer.h"
-#include "game/ObjectType.h"
+#include "scene/ObjectType.h"
 #include "game/Troop.h"
 #include "game/Unit.h"
 #include "game/UnitGraphicsLink.h"

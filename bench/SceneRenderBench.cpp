@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "bench/support/BenchGame.h"
-#include "core/Callback.h"
+#include "app/Callback.h"
 #include "d3d9/Direct3DDevice9.h"
 #include "framework/DXUT.h"
-#include "game/ObjectType.h"
+#include "scene/ObjectType.h"
 #include "game/World.h"
 #include "scene/Graphics.h"
 #include "scene/Object3D.h"

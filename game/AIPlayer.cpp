@@ -2,12 +2,12 @@
 
 #include "core/EventManager.h"
 #include "core/EventNames.h"
-#include "game/BuildTowerData.h"
-#include "game/ObjectType.h"
+#include "core/BuildTowerData.h"
+#include "scene/ObjectType.h"
 #include "game/PathNode.h"
-#include "game/SendTroopData.h"
+#include "core/SendTroopData.h"
 #include "game/WaypointManager.h"
-#include "net/TurnManager.h"
+#include "net/TurnManager.h"   // up: the computer player's seed is recorded with the turns
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "game/Cell.h"
 
-#include "game/ObjectType.h"
+#include "scene/ObjectType.h"
 
 int MapCodeToObjectType(u32 code)
 {

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/App.h"
+#include "app/App.h"   // up: the local player and the pause
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "core/MemoryPool.h"
 #include "framework/DXUT.h"
-#include "game/BullyCommandData.h"
-#include "game/ObjectType.h"
-#include "game/PositionEventData.h"
-#include "game/SendTroopData.h"
-#include "net/Network.h"
-#include "net/TurnManager.h"
+#include "core/BullyCommandData.h"
+#include "scene/ObjectType.h"
+#include "core/PositionEventData.h"
+#include "core/SendTroopData.h"
+#include "net/Network.h"   // up: the end-turn key acts only without a network game
+#include "net/TurnManager.h"   // up: commands go through the turns
 #include "scene/Graphics.h"
 #include "scene/Terrain.h"
 #include "win32/WinInput.h"

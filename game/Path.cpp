@@ -1,6 +1,6 @@
 #include "game/Path.h"
 
-#include "game/ObjectType.h"
+#include "scene/ObjectType.h"
 #include "game/World.h"
 #include "game/WorldScene.h"
 

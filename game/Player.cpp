@@ -1,11 +1,11 @@
 #include "game/Player.h"
 
-#include "core/App.h"
+#include "app/App.h"   // up: which player plays on this machine
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "core/ProcessManager.h"
 #include "game/Bully.h"
-#include "game/ObjectType.h"
+#include "scene/ObjectType.h"
 #include "game/Path.h"
 #include "game/PlayerDisplay.h"
 #include "game/Troop.h"

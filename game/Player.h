@@ -4,8 +4,8 @@
 // The human and the computer player derive from it; the application updates every player once per turn.
 
 #include "core/Types.h"
-#include "game/ObjectType.h"
-#include "net/ReplayRecord.h"
+#include "scene/ObjectType.h"
+#include "core/PlayerIds.h"
 
 #include <string>
 #include <vector>

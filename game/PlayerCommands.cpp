@@ -2,24 +2,24 @@
 
 #include "game/Player.h"
 
-#include "core/App.h"
+#include "app/App.h"   // up: how many players' routes to mark again
 #include "core/EventHandler.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "game/BidiPathfinder.h"
-#include "game/BuildTowerData.h"
-#include "game/BuildWallData.h"
+#include "core/BuildTowerData.h"
+#include "core/BuildWallData.h"
 #include "game/Bully.h"
-#include "game/BullyCommandData.h"
-#include "game/ObjectType.h"
+#include "core/BullyCommandData.h"
+#include "scene/ObjectType.h"
 #include "game/Path.h"
 #include "game/Pathfinder.h"
-#include "game/PickData.h"
-#include "game/SendTroopData.h"
+#include "core/PickData.h"
+#include "core/SendTroopData.h"
 #include "game/Troop.h"
 #include "game/WaypointManager.h"
 #include "game/World.h"
-#include "net/ReplayRecord.h"
+#include "net/ReplayRecord.h"   // up: the one check of a command's payload
 #include "scene/Graphics.h"
 #include "scene/Terrain.h"
 

@@ -1,6 +1,6 @@
 #include "game/Tower.h"
 
-#include "game/ObjectType.h"
+#include "scene/ObjectType.h"
 #include "scene/Terrain.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include "core/EventManager.h"
 #include "core/EventNames.h"
-#include "game/ObjectType.h"
+#include "scene/ObjectType.h"
 #include "game/Values.h"
 #include "game/WaypointManager.h"
-#include "net/ReplayRecord.h"
-#include "net/TurnManager.h"
+#include "core/PlayerIds.h"
+#include "net/TurnManager.h"   // up: a death lasts its animation's length in turns
 
 #include <cmath>
 

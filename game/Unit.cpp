@@ -1,12 +1,12 @@
 #include "game/Unit.h"
 
 #include "game/Bully.h"
-#include "game/ObjectType.h"
+#include "scene/ObjectType.h"
 #include "game/Tower.h"
 #include "game/Troop.h"
 #include "game/Wall.h"
 #include "game/World.h"
-#include "net/ReplayRecord.h"
+#include "core/PlayerIds.h"
 #include "scene/Graphics.h"
 #include "scene/Terrain.h"
 

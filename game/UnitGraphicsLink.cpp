@@ -1,6 +1,6 @@
 #include "game/UnitGraphicsLink.h"
 
-#include "core/App.h"
+#include "app/App.h"   // up: the link's one question: which player plays here
 #include "game/Bully.h"
 #include "game/Player.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/ResourceArchive.h"
 #include "game/ConsolePlayers.h"
-#include "game/ObjectType.h"
+#include "scene/ObjectType.h"
 
 #include <cfloat>
 #include <charconv>

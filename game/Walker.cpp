@@ -1,7 +1,7 @@
 #include "game/Walker.h"
 
 #include "game/BidiPathfinder.h"
-#include "game/ObjectType.h"
+#include "scene/ObjectType.h"
 #include "game/Path.h"
 #include "game/PathNode.h"
 #include "game/World.h"

@@ -2,7 +2,7 @@
 
 #include "core/ErrorLog.h"
 #include "core/ResourceArchive.h"
-#include "game/ObjectType.h"
+#include "scene/ObjectType.h"
 #include "game/WorldScene.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 #include "net/ReplayRecord.h"
 
 #include "core/EventNames.h"
-#include "game/BuildTowerData.h"
-#include "game/BuildWallData.h"
-#include "game/BullyCommandData.h"
-#include "game/ObjectType.h"
-#include "game/PickData.h"
-#include "game/SendTroopData.h"
+#include "core/BuildTowerData.h"
+#include "core/BuildWallData.h"
+#include "core/BullyCommandData.h"
+#include "scene/ObjectType.h"
+#include "core/PickData.h"
+#include "core/SendTroopData.h"
 
 #include <bit>
 #include <charconv>

@@ -4,13 +4,11 @@
 // recorder's file lines and the host's copies of scheduled commands are both made here.
 
 #include "core/Event.h"
+#include "core/PlayerIds.h"
 #include "core/Types.h"
 
 #include <string>
 #include <string_view>
-
-// Player ids are this plus the colour index (Red 0, Blue 1, Green 2, Yellow 3).
-constexpr u32 kRedPlayerId = 5000;
 
 struct ReplayRecord
 {

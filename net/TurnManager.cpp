@@ -1,6 +1,6 @@
 #include "net/TurnManager.h"
 
-#include "core/App.h"
+#include "app/App.h"   // up: a lagging player's mark shows on the application's player
 #include "core/EventHandler.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"

@@ -11,7 +11,7 @@
 #include "core/Event.h"
 #include "core/Singleton.h"
 #include "core/Types.h"
-#include "game/ObjectType.h"
+#include "scene/ObjectType.h"
 #include "net/Replay.h"
 #include "net/TurnPacket.h"
 

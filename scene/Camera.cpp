@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/App.h"
-#include "core/Callback.h"
+#include "core/PlayerIds.h"
+#include "app/Callback.h"   // up: the projection the program builds at start
 #include "scene/CameraLink.h"
 #include "scene/Object3D.h"
 #include "scene/Terrain.h"

@@ -1,6 +1,6 @@
 #include "scene/CameraLink.h"
 
-#include "core/App.h"
+#include "app/App.h"   // up: the link's one question: which player plays here
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "core/MemoryPool.h"
-#include "game/PositionEventData.h"
+#include "core/PositionEventData.h"
 #include "scene/Graphics.h"
 #include "scene/ParticleRandom.h"
 

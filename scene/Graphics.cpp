@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/App.h"
-#include "core/Callback.h"
+#include "app/App.h"   // up: how many players' routes there are to draw
+#include "app/Callback.h"   // up: the projection the program builds at start
 #include "core/ErrorLog.h"
 #include "core/ResourceArchive.h"
 #include "core/TextConversion.h"
 #include "d3dx9/D3DXShapes.h"
 #include "d3dx9/D3DXTexture.h"
 #include "framework/DXUTMisc.h"
-#include "game/Path.h"
-#include "game/WaypointManager.h"
-#include "game/World.h"
+#include "game/Path.h"   // up: the routes' paths, drawn as route squares
+#include "game/WaypointManager.h"   // up: the routes, drawn as route squares
+#include "game/World.h"   // up: which cells the world grid blocks
 #include "scene/DustCloud.h"
 #include "scene/EdgeMesh.h"
 #include "scene/Mesh3D.h"

@@ -3,7 +3,7 @@
 // gives an object of the type (scale, physical values, first animation set), how the outline pass enlarges it,
 // and which types are toon-shaded.
 
-#include "game/ObjectType.h"
+#include "scene/ObjectType.h"
 
 // What the factory sets on a new object of one type.
 struct ObjectTraits

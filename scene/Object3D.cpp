@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/App.h"
+#include "app/App.h"   // up: the pause, which holds animations and the flags' spin
 #include "framework/DXUTMisc.h"
-#include "game/ObjectType.h"
-#include "game/World.h"
+#include "scene/ObjectType.h"
+#include "game/World.h"   // up: a tree or unit leaves its grid cell when it moves or dies
 #include "scene/Graphics.h"
 #include "scene/Mesh3D.h"
 #include "scene/Terrain.h"

@@ -5,11 +5,10 @@
 #include <cstring>
 #include <iostream>
 
-#include "core/Callback.h"
 #include "core/EventHandler.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
-#include "game/ObjectType.h"
+#include "scene/ObjectType.h"
 #include "scene/Graphics.h"
 #include "scene/Object3D.h"
 

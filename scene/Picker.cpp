@@ -7,20 +7,20 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/App.h"
-#include "core/Callback.h"
+#include "app/App.h"   // up: a pick becomes the local player's command
+#include "app/Callback.h"   // up: the projection the program builds at start
 #include "core/EventNames.h"
 #include "core/MemoryPool.h"
-#include "game/BuildTowerData.h"
-#include "game/BuildWallData.h"
-#include "game/BullyCommandData.h"
-#include "game/Input.h"
-#include "game/ObjectType.h"
-#include "game/Path.h"
-#include "game/PickData.h"
-#include "game/PositionEventData.h"
-#include "game/WaypointManager.h"
-#include "net/TurnManager.h"
+#include "core/BuildTowerData.h"
+#include "core/BuildWallData.h"
+#include "core/BullyCommandData.h"
+#include "game/Input.h"   // up: the viewport and tool state of the input module
+#include "scene/ObjectType.h"
+#include "game/Path.h"   // up: the routes' paths, searched for a picked flag
+#include "core/PickData.h"
+#include "core/PositionEventData.h"
+#include "game/WaypointManager.h"   // up: a picked flag is found on its route
+#include "net/TurnManager.h"   // up: placement commands go through the turns
 #include "scene/Graphics.h"
 #include "scene/Object3D.h"
 #include "scene/Physics.h"

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <new>
 
-#include "core/App.h"
-#include "core/Callback.h"
+#include "app/App.h"   // up: the pause, which holds the collision pass
+#include "app/Callback.h"   // up: IsValidPointer, the program's guard against freed objects
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "core/MemoryPool.h"
-#include "game/ObjectType.h"
-#include "game/PositionEventData.h"
+#include "scene/ObjectType.h"
+#include "core/PositionEventData.h"
 #include "scene/Graphics.h"
 #include "scene/Object3D.h"
 #include "scene/Physics.h"

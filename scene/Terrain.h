@@ -11,7 +11,7 @@
 #include "core/Singleton.h"
 #include "core/Types.h"
 #include "d3d9/d3d9.h"
-#include "game/Cell.h"
+#include "game/Cell.h"   // up: the terrain colours the world grid's cells
 #include "scene/TgaImage.h"
 
 // The terrain vertex, also drawn by the renderer's cell outlines.

@@ -3,7 +3,7 @@
 // route flags come from the renderer's object factory, which this scene does not have yet: it makes none.
 // The renderer installs it (WorldScene::Set) when it initialises the terrain and removes it when it goes.
 
-#include "game/WorldScene.h"
+#include "game/WorldScene.h"   // up: the narrow interface through which the world reaches the scene
 
 class TerrainWorldScene : public WorldScene
 {

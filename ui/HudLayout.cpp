@@ -1,6 +1,6 @@
 // The layouts of the two game screens for the back-buffer size: the heads-up display and the in-game options.
 
-#include "core/App.h"
+#include "app/App.h"   // up: the application places the players' heads-up lines
 #include "dxut/DXUTgui.h"
 #include "ui/ControlIds.h"
 #include "ui/UIState.h"

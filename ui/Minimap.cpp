@@ -1,10 +1,10 @@
 // The minimap: troop dots, unit outlines and the camera frame over the map image, and the cell under the mouse.
 // Its arithmetic works in the rotated frame u = x + y, v = x - y, in which the map diamond is an upright box.
 
-#include "core/App.h"
+#include "app/App.h"   // up: the local player's colour decides the map's way up
 #include "framework/DXUT.h"
 #include "framework/DXUTMisc.h"
-#include "game/ObjectType.h"
+#include "scene/ObjectType.h"
 #include "game/World.h"
 #include "scene/Graphics.h"
 #include "scene/Object3D.h"

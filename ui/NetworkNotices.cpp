@@ -1,8 +1,8 @@
 // What the network module tells the interface: servers found, players joining and leaving the lobby, the
 // confirmed connection, and the start of the game on every machine.
 
-#include "core/App.h"
-#include "core/Callback.h"
+#include "app/App.h"   // up: joins and leaves change the application's player count
+#include "app/Callback.h"   // up: whether a game is loaded
 #include "core/EventNames.h"
 #include "core/TextConversion.h"
 #include "dxut/DXUTgui.h"

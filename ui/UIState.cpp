@@ -1,8 +1,8 @@
 #include "ui/UIState.h"
 
 #include "audio/Audio.h"
-#include "core/App.h"
-#include "core/Callback.h"
+#include "app/App.h"   // up: the interface runs the application's loading steps and ends its games
+#include "app/Callback.h"   // up: whether a game is loaded
 #include "core/EventHandler.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"

@@ -6,14 +6,14 @@
 #include <string>
 
 #include "bench/support/BenchSupport.h"
-#include "core/App.h"
-#include "core/Callback.h"
+#include "app/App.h"
+#include "app/Callback.h"
 #include "dxut/CDXUTDialogResourceManager.h"
 #include "dxut/DXUTgui.h"
 #include "framework/CDXUTTimer.h"
 #include "framework/DXUT.h"
 #include "framework/DXUTState.h"
-#include "game/ObjectType.h"
+#include "scene/ObjectType.h"
 #include "game/Values.h"
 #include "scene/Graphics.h"
 #include "scene/Object3D.h"

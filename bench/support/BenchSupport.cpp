@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/EventNames.h"
-#include "game/ObjectType.h"
-#include "game/SendTroopData.h"
+#include "scene/ObjectType.h"
+#include "core/SendTroopData.h"
 
 std::filesystem::path RunFolder()
 {

@@ -2,9 +2,9 @@
 
 #include "bench/support/BenchSupport.h"
 #include "core/EventNames.h"
-#include "game/BuildTowerData.h"
-#include "game/BuildWallData.h"
-#include "game/ObjectType.h"
+#include "core/BuildTowerData.h"
+#include "core/BuildWallData.h"
+#include "scene/ObjectType.h"
 #include "game/Player.h"
 #include "game/World.h"
 

@@ -1,5 +1,5 @@
 #include "game/BidiPathfinder.h"
-#include "game/ObjectType.h"
+#include "scene/ObjectType.h"
 #include "game/Path.h"
 #include "game/PathNode.h"
 #include "game/WaypointManager.h"

@@ -2,7 +2,7 @@
 
 #include "AudioFixture.h"
 #include "core/EventNames.h"
-#include "game/PositionEventData.h"
+#include "core/PositionEventData.h"
 
 namespace {
 

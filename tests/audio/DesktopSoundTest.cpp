@@ -8,7 +8,7 @@
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "core/ResourceArchive.h"
-#include "game/PositionEventData.h"
+#include "core/PositionEventData.h"
 #include "tests/core/ScratchFolder.h"
 #include "tests/platform/fmod/HttpTestServer.h"
 #include "tests/platform/fmod/TestSounds.h"

@@ -1,8 +1,8 @@
 #include "core/EventNames.h"
 #include "game/AIPlayer.h"
-#include "game/BuildTowerData.h"
+#include "core/BuildTowerData.h"
 #include "game/PathNode.h"
-#include "game/SendTroopData.h"
+#include "core/SendTroopData.h"
 #include "tests/game/PlayerFixture.h"
 
 #include <gmock/gmock.h>

@@ -1,5 +1,5 @@
 #include "core/EventNames.h"
-#include "game/BullyCommandData.h"
+#include "core/BullyCommandData.h"
 #include "game/HumanPlayer.h"
 #include "game/Path.h"
 #include "game/Tower.h"

@@ -5,7 +5,7 @@
 #include "core/EventNames.h"
 #include "game/AIPlayer.h"
 #include "game/HumanPlayer.h"
-#include "game/PositionEventData.h"
+#include "core/PositionEventData.h"
 #include "tests/game/PlayerFixture.h"
 
 #include <gmock/gmock.h>

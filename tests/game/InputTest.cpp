@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "core/App.h"
-#include "core/Callback.h"
+#include "app/App.h"
+#include "app/Callback.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
-#include "game/BullyCommandData.h"
-#include "game/PositionEventData.h"
-#include "game/SendTroopData.h"
+#include "core/BullyCommandData.h"
+#include "core/PositionEventData.h"
+#include "core/SendTroopData.h"
 #include "net/TurnManager.h"
 #include "scene/Graphics.h"
 #include "scene/Terrain.h"

@@ -1,7 +1,7 @@
-#include "game/BuildTowerData.h"
-#include "game/BuildWallData.h"
-#include "game/BullyCommandData.h"
-#include "game/PositionEventData.h"
+#include "core/BuildTowerData.h"
+#include "core/BuildWallData.h"
+#include "core/BullyCommandData.h"
+#include "core/PositionEventData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/EventNames.h"
 #include "game/HumanPlayer.h"
-#include "game/SendTroopData.h"
+#include "core/SendTroopData.h"
 #include "game/Troop.h"
 #include "tests/game/PlayerFixture.h"
 

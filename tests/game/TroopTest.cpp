@@ -1,7 +1,7 @@
 #include "core/EventNames.h"
 #include "game/HumanPlayer.h"
 #include "game/Path.h"
-#include "game/SendTroopData.h"
+#include "core/SendTroopData.h"
 #include "game/Tower.h"
 #include "game/Troop.h"
 #include "game/Wall.h"

@@ -1,6 +1,6 @@
 #include "game/Cell.h"
 #include "game/MapFile.h"
-#include "game/ObjectType.h"
+#include "scene/ObjectType.h"
 #include "tests/game/GameTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 
 #include "core/EventManager.h"
 #include "core/EventNames.h"
-#include "game/BuildTowerData.h"
-#include "game/BuildWallData.h"
-#include "game/BullyCommandData.h"
-#include "game/PickData.h"
-#include "game/SendTroopData.h"
+#include "core/BuildTowerData.h"
+#include "core/BuildWallData.h"
+#include "core/BullyCommandData.h"
+#include "core/PickData.h"
+#include "core/SendTroopData.h"
 #include "net/Network.h"
 #include "net/TurnManager.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "core/Callback.h"
+#include "app/Callback.h"
 #include "scene/CameraLink.h"
 #include "scene/Object3D.h"
 #include "scene/Terrain.h"

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "core/Callback.h"
+#include "app/Callback.h"
 #include "core/ResourceArchive.h"
 #include "d3d9/D3D9Window.h"
 #include "d3d9/d3d9.h"
-#include "game/ObjectType.h"
+#include "scene/ObjectType.h"
 #include "game/World.h"
 #include "scene/Graphics.h"
 #include "scene/Object3D.h"

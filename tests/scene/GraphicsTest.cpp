@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/App.h"
+#include "app/App.h"
 #include "game/WorldScene.h"
 #include "scene/GraphicsLink.h"
 #include "tests/scene/GraphicsFixture.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "game/ObjectType.h"
+#include "scene/ObjectType.h"
 #include "scene/Graphics.h"
 #include "scene/Mesh3D.h"
 #include "tests/game/GameTestSupport.h"

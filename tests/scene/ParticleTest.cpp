@@ -6,13 +6,13 @@
 #include <memory>
 #include <vector>
 
-#include "core/Callback.h"
+#include "app/Callback.h"
 #include "core/EventHandler.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "core/MemoryPool.h"
 #include "core/ProcessManager.h"
-#include "game/PositionEventData.h"
+#include "core/PositionEventData.h"
 #include "scene/DustCloud.h"
 #include "scene/Fireworks.h"
 #include "scene/Graphics.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/App.h"
-#include "core/Callback.h"
+#include "app/App.h"
+#include "app/Callback.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "scene/Camera.h"

@@ -4,7 +4,7 @@
 
 #include "core/EventManager.h"
 #include "core/EventNames.h"
-#include "game/PositionEventData.h"
+#include "core/PositionEventData.h"
 #include "scene/MeshAllocator.h"
 #include "scene/ParticleSystem.h"
 #include "scene/Physics.h"

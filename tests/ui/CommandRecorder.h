@@ -5,7 +5,7 @@
 
 #include "core/EventHandler.h"
 #include "core/EventManager.h"
-#include "game/SendTroopData.h"
+#include "core/SendTroopData.h"
 #include "net/TurnManager.h"
 
 class CommandRecorder

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/Callback.h"
+#include "app/Callback.h"
 #include "core/EventNames.h"
 #include "game/Input.h"
-#include "game/ObjectType.h"
+#include "scene/ObjectType.h"
 #include "game/Player.h"
 #include "game/Troop.h"
 #include "game/Walker.h"

@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "core/EventNames.h"
-#include "game/BullyCommandData.h"
+#include "core/BullyCommandData.h"
 #include "game/World.h"
 #include "game/WorldScene.h"
 #include "scene/Graphics.h"

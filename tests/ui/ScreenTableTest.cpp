@@ -1,6 +1,6 @@
 #include <set>
 
-#include "core/Callback.h"
+#include "app/Callback.h"
 #include "tests/ui/UiFixture.h"
 
 using ScreenTable = UiFixture;

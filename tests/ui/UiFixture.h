@@ -10,8 +10,8 @@
 #include <set>
 #include <vector>
 
-#include "core/App.h"
-#include "core/Callback.h"
+#include "app/App.h"
+#include "app/Callback.h"
 #include "core/EventManager.h"
 #include "d3d9/Direct3DDevice9.h"
 #include "dxut/DXUTgui.h"

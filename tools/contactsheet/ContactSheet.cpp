@@ -13,10 +13,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/Callback.h"
+#include "app/Callback.h"
 #include "core/ResourceArchive.h"
 #include "d3dx9/D3DXTexture.h"
-#include "game/ObjectType.h"
+#include "scene/ObjectType.h"
 #include "game/World.h"
 #include "scene/Graphics.h"
 #include "scene/Mesh3D.h"

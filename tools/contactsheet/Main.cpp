@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/ObjectType.h"
+#include "scene/ObjectType.h"
 #include "scene/ModelList.h"
 #include "tools/contactsheet/ContactSheet.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/EventNames.h"
-#include "game/BuildTowerData.h"
-#include "game/SendTroopData.h"
+#include "core/BuildTowerData.h"
+#include "core/SendTroopData.h"
 #include "net/DataStream.h"
 #include "net/Replay.h"
 #include "net/TurnManager.h"

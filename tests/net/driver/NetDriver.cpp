@@ -1,8 +1,8 @@
 // Runs one machine of a network game as the game's own program runs it (window, device, application and
 // frame loop), with the scripted player of ScriptedMachine at the interface. Test use only: the network-game
 // test and benchmark start one of these per machine, each in a folder of its own.
-#include "core/App.h"
-#include "core/Callback.h"
+#include "app/App.h"
+#include "app/Callback.h"
 #include "dxut/CDXUTDialogResourceManager.h"
 #include "framework/CDXUTTimer.h"
 #include "framework/DXUT.h"

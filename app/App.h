@@ -6,15 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "core/PlayerIds.h"
 #include "core/Singleton.h"
 
 class Player;
 class PlayerConsole;
 class UIGraphicsLink;
 class UIPlayerDisplay;
-
-// The local player's id before the interface or the network assigns one: the single-player human.
-const int kFirstPlayerId = 5000;
 
 // The last loading step; the call after it reports the game loaded.
 const int kLastLoadStep = 12;

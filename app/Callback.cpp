@@ -1,9 +1,9 @@
-#include "core/Callback.h"
+#include "app/Callback.h"
 
 #include <cstdlib>
 #include <limits>
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/EventManager.h"
 #include "game/Input.h"
 #include "scene/Graphics.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/App.h"
-#include "core/Callback.h"
+#include "app/App.h"
+#include "app/Callback.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "core/ProcessManager.h"

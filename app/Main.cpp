@@ -1,6 +1,6 @@
 // Program start: the window and device first, then the application object, then the frame loop.
-#include "core/App.h"
-#include "core/Callback.h"
+#include "app/App.h"
+#include "app/Callback.h"
 #include "core/ErrorLog.h"
 #include "dxut/CDXUTDialogResourceManager.h"
 

@@ -1,7 +1,7 @@
-#include "core/App.h"
+#include "app/App.h"
 
 #include "audio/Audio.h"
-#include "core/Callback.h"
+#include "app/Callback.h"
 #include "core/ErrorLog.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
