@@ -6,6 +6,7 @@
 #include "core/EventManager.h"
 #include "core/ProcessManager.h"
 #include "core/ResourceArchive.h"
+#include "core/TextConversion.h"
 #include "game/AI.h"
 #include "game/BidiPathfinder.h"
 #include "game/AIPlayer.h"
@@ -99,7 +100,9 @@ App::~App()
 
 bool App::LoadStep(int* step)
 {
-    if (*step > kLastLoadStep)
+    if (*step == 0)
+        m_loadError.clear();
+    if (*step > kLastLoadStep || !m_loadError.empty())
         return true;
     RunLoadStep(*step);
     ++*step;
@@ -137,7 +140,11 @@ void App::RunLoadStep(int step)
         break;
     case 5:
         ui->SetLoadingText(L"Initializing World");
-        World::Instance()->LoadMap(m_playerCount > 1 ? m_playerCount : kSinglePlayerColours);
+        // A game without its map would be an empty world: loading stops here (the world has said why).
+        if (!World::Instance()->LoadMap(m_playerCount > 1 ? m_playerCount : kSinglePlayerColours)) {
+            m_loadError = L"The map could not be loaded: " + StringToWide(World::Instance()->GetLoadError()) + L".";
+            break;
+        }
         ui->SetLoadingText(L"Waypoint Module");
         break;
     case 6:
@@ -279,6 +286,9 @@ void App::Unpause()
 void App::Shutdown()
 {
     DeletePlayers();
+    // A pause belongs to the game it was pressed in: the next game, network games included (where Pause is
+    // refused), starts running.
+    m_paused = false;
     if (EventManager::Exists())
         EventManager::Instance()->Clear();
     if (UIState::Exists())

@@ -3,6 +3,7 @@
 // advances it every frame, pauses it, and deletes the per-game modules when the game ends.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/Singleton.h"
@@ -27,8 +28,12 @@ public:
     // Ends any game, then deletes the modules that outlive a game.
     ~App() override;
 
-    // Runs the loading step *step and advances the counter, returning false; true once every step has run.
+    // Runs the loading step *step and advances the counter, returning false; true once every step has run, or
+    // as soon as a step has failed (see GetLoadError).
     bool LoadStep(int* step);
+
+    // What stopped the game from loading, for the player; empty while loading goes well.
+    const std::wstring& GetLoadError() const { return m_loadError; }
 
     // The per-frame game update: input, camera, listener, and unless paused physics, processes and turns.
     void Update(float elapsedSeconds);
@@ -66,6 +71,7 @@ private:
     std::unique_ptr<PlayerConsole> m_console;   // the "~" console's view of m_players
     std::unique_ptr<UIGraphicsLink> m_graphicsLink;   // what the renderer asks of the game and interface
     std::unique_ptr<UIPlayerDisplay> m_playerDisplay;   // where the players show their lines and icons
+    std::wstring m_loadError;
 
     void RunLoadStep(int step);
     void AddHudTexts();

@@ -58,11 +58,10 @@ int LocalPlayer()
     return App::Exists() ? App::Instance()->GetLocalPlayerId() : kFirstPlayerId;
 }
 
-// A network client's turns are the host's: it runs none of its own.
-bool IsNetworkClient()
+bool NetworkGameRuns()
 {
-    Network* network = Network::Instance();
-    return network && network->IsRunning() && !network->IsServer();
+    const Network* network = Network::Instance();
+    return network && network->IsRunning();
 }
 
 // Queues a "Picker", "Move" or "OverCell" at the mouse; no event when the pool is exhausted.
@@ -272,22 +271,18 @@ void Input::SendTroop(s32 kind)
     TurnManager::Instance()->QueueLocalEvent(new (block) Event(Events::SendTroop, data, 0));
 }
 
-// At most once per turn. The local copy ends the turn here; the copy with value 0 tells the network thread.
-// A client only sends the copy: a turn of its own would run without the host and break the lock-step.
+// At most once per turn, and only without a network game: there the host's clock alone closes turns, and a
+// turn ended here would run without a record that the other machines share.
 void Input::EndTurn()
 {
+    if (NetworkGameRuns())
+        return;
     const u32 turn = TurnManager::Instance()->GetCurrentTurn();
     if (m_turnEnded && m_turnEndedAt == turn)
         return;
-    EventManager* events = EventManager::Instance();
-    if (!IsNetworkClient()) {
-        void* block = EventPool.Allocate();
-        if (block)
-            events->QueueEvent(new (block) Event(Events::TurnDone, nullptr, turn));
-    }
     void* block = EventPool.Allocate();
     if (block)
-        events->QueueNetworkEvent(new (block) Event(Events::TurnDone, nullptr, 0), turn);
+        EventManager::Instance()->QueueEvent(new (block) Event(Events::TurnDone, nullptr, turn));
     m_turnEnded = true;
     m_turnEndedAt = turn;
 }

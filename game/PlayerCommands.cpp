@@ -183,11 +183,12 @@ bool Player::OnBullyCommand(Event* e)
             m_bully->SetVitality(kBullyVitality);
         return true;
     }
-    if (!IsValidCommand(e, Events::MoveBully.Value(), data->playerId) || !m_bully || m_bully->GetVitality() == 0 ||
-        !IsInGrid(data->x, data->y))
+    if (!IsValidCommand(e, Events::MoveBully.Value(), data->playerId) || !m_bully || m_bully->GetVitality() == 0)
         return false;
+    // A cell off the grid has no way to it: the bully stops, as for any cell it cannot reach.
     const GridCell from = m_bully->GetGridCell();
-    PathNode* found = BidiPathfinder::Instance()->FindPath(from.x, from.y, data->x, data->y);
+    PathNode* found =
+        IsInGrid(data->x, data->y) ? BidiPathfinder::Instance()->FindPath(from.x, from.y, data->x, data->y) : nullptr;
     Path* path = nullptr;
     if (found) {
         path = new Path(found, false, kObjectRouteSquare + int(m_colour), false, kObjectWaypointFlag + int(m_colour));

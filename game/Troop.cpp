@@ -6,6 +6,9 @@
 #include "game/Values.h"
 #include "game/WaypointManager.h"
 #include "net/ReplayRecord.h"
+#include "net/TurnManager.h"
+
+#include <cmath>
 
 namespace {
 
@@ -75,8 +78,13 @@ void Troop::Init()
 
 void Troop::Update(float dt)
 {
-    if (IsDying())
+    if (IsDying()) {
+        if (m_deathTurnsLeft > 0)
+            --m_deathTurnsLeft;
+        if (m_deathTurnsLeft == 0)
+            Kill();
         return;
+    }
     FollowPath();
     Advance(dt);
     if (m_waiting || m_ranged)
@@ -84,7 +92,6 @@ void Troop::Update(float dt)
     UpdateSlow(dt);
 }
 
-// Without a model there is no death animation to wait for, so such a troop goes at once.
 void Troop::TakeHit(int attackerType, int damage)
 {
     if (m_vitality > 0) {
@@ -93,12 +100,19 @@ void Troop::TakeHit(int attackerType, int damage)
         ApplyHitEffect(attackerType, damage);
         return;
     }
-    if (IsDying())
-        return;
+    if (!IsDying())
+        StartDeath();
+}
+
+// The death's length comes from the model, which every machine shares; only the drawing of the animation is
+// left to the machines that see it. Without a model there is no death animation to wait for: it goes at once.
+void Troop::StartDeath()
+{
     PlayAnimation(kAnimationLast, kAnimationBlend, false);
     m_dieAtAnimationEnd = true;
     LeaveCell();
-    if (!GetController())
+    m_deathTurnsLeft = u32(std::ceil(AnimationSeconds(kAnimationLast) / TurnManager::kTurnLength));
+    if (m_deathTurnsLeft == 0)
         Kill();
 }
 

@@ -11,11 +11,13 @@ public:
     // A grader of the type (33 to 44) for owner at (x, y, z), starting on segment 0 of its colour's route.
     Troop(float x, float y, float z, int type, u32 owner);
 
-    // Walks, then fights when waiting or ranged, then counts down a slow; nothing while it is dying.
+    // Walks, then fights when waiting or ranged, then counts down a slow. A dying troop only counts down the
+    // turns of its death and is gone after the last.
     void Update(float dt) override;
 
     // A hit with vitality left costs the damage and brings the attacker's effect; the first hit after the
-    // vitality is used up starts the troop's death.
+    // vitality is used up starts the troop's death, which lasts its death animation's length in turns on every
+    // machine, whether the animation is seen there or not.
     void TakeHit(int attackerType, int damage) override;
 
     // The route segment being walked, -1 when none.
@@ -37,7 +39,9 @@ protected:
 private:
     void Init();
     void FinishRoute();
+    void StartDeath();
 
     s32 m_waypointIndex = -1;
     u8 m_ranged = 0;
+    u32 m_deathTurnsLeft = 0;
 };

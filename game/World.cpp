@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -17,7 +18,28 @@ enum MapError
     kErrorMapMissing = 1,
     kErrorPointOutside = 2,
     kErrorNoRoute = 3,
+    kErrorRouteTooLong = 4,
 };
+
+// The routes are found at load, in one frame: these bounds keep that short. A real map has a dozen points per
+// colour and routes about twice the side long; a map beyond either bound is refused.
+u32 MaxRoutePoints(u32 side)
+{
+    return side;
+}
+u64 MaxRouteLength(u32 side)
+{
+    return 4ull * side;
+}
+
+// The cells walked from point to point, counted along the columns and the rows.
+u64 RouteLength(const std::vector<MapPoint>& points)
+{
+    u64 length = 0;
+    for (size_t i = 1; i < points.size(); ++i)
+        length += u64(std::abs(s64(points[i].x) - points[i - 1].x)) + u64(std::abs(s64(points[i].y) - points[i - 1].y));
+    return length;
+}
 
 // Each team's base is the square of this radius around its centre, (2, 2) and (N - 3, N - 3).
 const int kBaseRadius = 2;
@@ -78,6 +100,13 @@ bool World::CheckMap(const MapFile& map, u32 side, u32 colourCount)
             if (p.x < 0 || p.y < 0 || u32(p.x) >= side || u32(p.y) >= side)
                 return Fail(kErrorPointOutside, std::string(kColourNames[colour]) + " route point (" + std::to_string(p.x) + ", " +
                             std::to_string(p.y) + ") lies outside the " + std::to_string(side) + " cell grid");
+        if (points.size() > MaxRoutePoints(side))
+            return Fail(kErrorRouteTooLong, std::string(kColourNames[colour]) + " has " + std::to_string(points.size()) +
+                        " route points, more than the " + std::to_string(MaxRoutePoints(side)) + " a map may have");
+        if (RouteLength(points) > MaxRouteLength(side))
+            return Fail(kErrorRouteTooLong, std::string(kColourNames[colour]) + "'s route runs " +
+                        std::to_string(RouteLength(points)) + " cells, more than the " +
+                        std::to_string(MaxRouteLength(side)) + " a map may have");
     }
     return true;
 }

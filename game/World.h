@@ -21,8 +21,9 @@ public:
     typedef std::vector<std::vector<Cell>> Rows;   // rows[y][x]
 
     // Reads the map of the terrain's size from the archive and builds the grid. A missing or broken map (a route
-    // point outside the grid, no points for one of the first colourCount colours) is reported and not used:
-    // the grid stays empty, width and height 0, and the answer is false.
+    // point outside the grid, no points for one of the first colourCount colours, more points or a longer route
+    // for a colour than the routes can be found for within a frame) is reported and not used: the grid stays
+    // empty, width and height 0, and the answer is false.
     bool LoadMap(u32 colourCount);
 
     // Builds the grid of the current width and height from the codes (0 where the table has none), makes the

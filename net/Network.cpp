@@ -326,8 +326,12 @@ void Network::FileCommand(Event* e, u32 turn)
     m_openRecords[recordTurn].events.push_back(item);
 }
 
+// A turn closes once: a second record of it would read, on every client, as a turn already run, and the clients
+// would then wait for ever for the turn after it.
 void Network::CloseHostTurn(u32 turn)
 {
+    if (turn <= m_lastTurn)
+        return;
     TurnRecord record;
     auto open = m_openRecords.find(turn);
     if (open != m_openRecords.end()) {

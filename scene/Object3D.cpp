@@ -192,13 +192,21 @@ void Object3D::Animate(float dt)
     m_controller->AdvanceTime(step, this);
     m_animationTime += step;
     if (!m_looping && m_animationTime >= m_animationEnd) {
-        if (m_dieAtAnimationEnd) {
-            m_alive = false;
+        if (m_dieAtAnimationEnd)
             return;
-        }
         PlayAnimation(0, kReturnFade, true);
     }
     UpdateFrameMatrices(m_frameRoot, nullptr);
+}
+
+float Object3D::AnimationSeconds(int animationSet) const
+{
+    ID3DXAnimationSet* set = nullptr;
+    if (!m_controller || animationSet < 0 || FAILED(m_controller->GetAnimationSet(UINT(animationSet), &set)) || !set)
+        return 0.0f;
+    const double period = set->GetPeriod();
+    set->Release();
+    return float(period / AnimationSpeed(m_type));
 }
 
 void Object3D::UpdateWorldMatrix()

@@ -103,8 +103,12 @@ public:
     void PlayAnimation(int animationSet, float transition, bool loop);
 
     // Advances the animation for drawing by dt times the type's speed; nothing while paused or without a
-    // controller. A set played to its end returns to set 0, or kills a unit flagged to die.
+    // controller. A set played to its end returns to set 0; a unit flagged to die holds its last pose, and the
+    // game, not the drawing, decides when it is gone.
     void Animate(float dt);
+
+    // Seconds the set takes to play once at this object's animation speed; 0 without a controller or that set.
+    float AnimationSeconds(int animationSet) const;
 
     // Refreshes the rotation from the body: projectiles' orientation, units' heading, flags' spin.
     void UpdateWorldMatrix();

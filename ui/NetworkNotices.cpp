@@ -16,6 +16,7 @@
 namespace {
 
 const wchar_t* const kNoPlaceNotice = L"The game could not give this machine a player.";
+const char* const kHostLeftNotice = "The host has left the game.";
 
 // The lobby row (1 to 4) of a player id, or 0 for an id that is no player's.
 int RowOfPlayer(u32 playerId)
@@ -127,8 +128,13 @@ void UIState::OnPlayerDisconnect(u32 playerId)
             app->DecPlayerCount();
     } else if (screen == kHudScreen || screen == kInGameOptionsScreen) {
         const int row = RowOfPlayer(playerId);
-        if (row != 0 && size_t(row) <= app->m_players.size() && app->m_players[size_t(row - 1)])
-            app->m_players[size_t(row - 1)]->SetDisconnected();
+        Player* player = row != 0 && size_t(row) <= app->m_players.size() ? app->m_players[size_t(row - 1)] : nullptr;
+        if (!player || player->IsDisconnected())
+            return;
+        player->SetDisconnected();
+        // A client without its host has no more turns to run: its game ends as a finished game does.
+        if (playerId == u32(kFirstPlayerId) && !Network::Instance()->IsServer())
+            FadeToTitle(kHostLeftNotice);
     }
 }
 

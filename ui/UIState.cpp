@@ -76,8 +76,14 @@ void UIState::ReadBackBufferSize()
 void UIState::Render(float elapsedSeconds)
 {
     if (m_loading) {
-        if (App::Instance()->LoadStep(&g_loadStep))
+        if (App::Instance()->LoadStep(&g_loadStep)) {
+            const std::wstring error = App::Instance()->GetLoadError();
+            if (!error.empty()) {
+                AbandonLoading(error);
+                return;
+            }
             FinishLoading();
+        }
         m_screenSprites.Render(m_currentScreen.id);
         hud.OnRender(kLoadingFrameSeconds);
         return;
@@ -99,6 +105,17 @@ void UIState::FinishLoading()
     hud.SetLocation(kGameDialogOrigin, kGameDialogOrigin);
     m_hintDialog.SetVisible(true);
     LayoutHud();
+}
+
+// A game that cannot load is never played: what was made of it goes, and the title comes back with the
+// reason; a network game is left, which ends it for the others when this machine hosts it.
+void UIState::AbandonLoading(const std::wstring& error)
+{
+    m_loading = false;
+    g_loadStep = 0;
+    App::Instance()->Shutdown();
+    hud.SendEvent(kBackToTitle, true, nullptr);
+    ShowNotice(error.c_str());
 }
 
 void UIState::SetLoadingText(const wchar_t* text)
@@ -239,9 +256,13 @@ bool UIState::OnPlayerDied(Event*)
     const u32 mapSize = Terrain::Exists() ? Terrain::Instance()->nCellsPerSide : 0;
     const float centre = (mapSize == 64 || mapSize == 128 || mapSize == 256) ? float(mapSize / 2) : 0.0f;
     ProcessManager::Instance()->Attach(new FireworksProcess(centre, kFireworksHeight, centre, kFireworksBursts));
+    FadeToTitle("Game Over!");
+    return true;
+}
+
+void UIState::FadeToTitle(const char* line)
+{
     Text* text = Text::Instance();
     text->SetFadeNotice([this] { m_returnToTitle = true; });
-    text->AddFloatingTextNotify("Game Over!", int(m_backBufferWidth) / 2 - kGameOverLeftOfCentre, 200, 100,
-                                kGameOverSeconds);
-    return true;
+    text->AddFloatingTextNotify(line, int(m_backBufferWidth) / 2 - kGameOverLeftOfCentre, 200, 100, kGameOverSeconds);
 }

@@ -199,11 +199,14 @@ private:
     void ClearScreen();
     void AddScreenControls();
     void FinishLoading();
+    void AbandonLoading(const std::wstring& error);
     void SetHintMode(int mode) { m_hintMode = mode; }
     void SetFlagOrTreeMode(bool& mode, bool on, const bool& partner, int buttonId, int onHint);
     void LayoutCommonControls();
     void LayoutHintBar();
     bool OnPlayerDied(Event* e);
+    // Ends the game as a finished game ends: the line rises and fades, then the title comes back.
+    void FadeToTitle(const char* line);
     bool OnChatText(Event* e);
     void OnServerFound(Event* e);
     bool OnBeginGame(const ConnectionEventData* game);

@@ -256,9 +256,14 @@ TEST_F(CommandHandlerTest, MoveBullyWalksThereOrStops)
     EXPECT_EQ(bully->GetCurrentNode(), nullptr);
     EXPECT_EQ(bully->GetOwnPath(), nullptr);
 
-    HandledBullyCommand(Events::MoveBully, red, 40, 51);
-    HandledBullyCommand(Events::MoveBully, red, 40, 64);
-    EXPECT_NE(bully->GetCurrentNode(), nullptr);
+    // Neither can a cell off the grid, in either direction.
+    for (const GridCell off : { GridCell { 40, s32(kTestSide) }, GridCell { s32(kTestSide), 40 } }) {
+        HandledBullyCommand(Events::MoveBully, red, 40, 51);
+        ASSERT_NE(bully->GetCurrentNode(), nullptr);
+        HandledBullyCommand(Events::MoveBully, red, off.x, off.y);
+        EXPECT_EQ(bully->GetCurrentNode(), nullptr) << off.x << ", " << off.y;
+        EXPECT_EQ(bully->GetOwnPath(), nullptr);
+    }
 }
 
 TEST_F(CommandHandlerTest, FlagSelectionNeedsMoneyAndTheOwnFlag)

@@ -74,7 +74,7 @@ inline bool OpenTestArchive(const std::vector<std::pair<std::string, std::string
 {
     ZipBytes zip;
     zip.Add("world.txt", "No map for this terrain\nMap file missing\nRoute point outside the grid\n"
-                         "No route points for a colour\n", false);
+                         "No route points for a colour\nRoute too long for a map\n", false);
     for (const auto& entry : entries)
         zip.Add(entry.first, entry.second, entry.second.size() > 64);
     const std::string path = std::string(VNH_BUILD_DIR) + "/game-test-" + std::to_string(getpid()) + ".zip";

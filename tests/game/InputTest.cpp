@@ -16,6 +16,7 @@
 #include "net/TurnManager.h"
 #include "scene/Graphics.h"
 #include "scene/Terrain.h"
+#include "tests/net/NetTestSupport.h"
 #include "tests/scene/SceneTestSupport.h"
 #include "win32/WinInput.h"
 #include "win32/WinMessages.h"
@@ -235,18 +236,12 @@ TEST_F(InputTest, PausedOrOffTheKeysSendNothing)
     EXPECT_FALSE(ui.edgeScroll);
 }
 
-TEST_F(InputTest, EndTurnKeyEndsEachTurnOnceWithANetworkCopy)
+TEST_F(InputTest, EndTurnKeyEndsEachTurnOnceAndLeavesTheNetworkAlone)
 {
     const u32 turn = TurnManager::Instance()->GetCurrentTurn();
     Key(VK_NUMPAD0);
     Key(VK_NUMPAD0);
-    EXPECT_EQ(EventManager::Instance()->GetNetworkQueue().Size(), 1u);
-    NetworkEvent copy;
-    ASSERT_TRUE(EventManager::Instance()->GetNetworkQueue().PopFront(copy));
-    EXPECT_EQ(copy.event->GetType(), Events::TurnDone.Value());
-    EXPECT_EQ(copy.event->GetValue(), 0u);
-    EXPECT_EQ(copy.turn, turn);
-    Event::Free(copy.event);
+    EXPECT_EQ(EventManager::Instance()->GetNetworkQueue().Size(), 0u) << "a single-player game has no network";
     EventManager::Instance()->Tick(1e9f);
     std::vector<Seen> ends = Of(Events::TurnDone);
     ASSERT_EQ(ends.size(), 1u);
@@ -259,6 +254,22 @@ TEST_F(InputTest, EndTurnKeyEndsEachTurnOnceWithANetworkCopy)
     ends = Of(Events::TurnDone);
     ASSERT_EQ(ends.size(), 2u) << "a new turn may be ended again";
     EXPECT_EQ(ends[1].value, turn + 1);
+}
+
+// In a network game only the host's turn clock ends turns: a key press on any machine would run a turn that
+// the others never see.
+TEST_F(InputTest, EndTurnKeyDoesNothingInANetworkGame)
+{
+    for (bool host : { true, false }) {
+        SCOPED_TRACE(host ? "host" : "client");
+        seen.clear();
+        NetworkTestAccess::Become(host, true);
+        Key(VK_NUMPAD0);
+        EXPECT_EQ(EventManager::Instance()->GetNetworkQueue().Size(), 0u);
+        EventManager::Instance()->Tick(1e9f);
+        EXPECT_TRUE(Of(Events::TurnDone).empty());
+        NetworkTestAccess::Become(false, false);
+    }
 }
 
 TEST_F(InputTest, ClicksAndMovesQueueTheirPointerEvents)

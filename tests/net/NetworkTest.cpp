@@ -5,6 +5,7 @@
 #include "win32/WinTime.h"
 
 #include <algorithm>
+#include <map>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -643,6 +644,37 @@ TEST_F(ScriptedClientTest, LagPauseLastsUntilTheResentPacketsArrive)
     EXPECT_EQ(count("UnPauseTurns 5001"), unpausedBefore) << "still missing packet 2";
     SendFrom(*client, ClientControl(ControlAcknowledge, newest));
     EXPECT_TRUE(host->RunUntil([&] { return count("UnPauseTurns 5001") > unpausedBefore; }, 1.0f));
+}
+
+// A second "TurnDone" for a turn the host has closed already (as an end-turn key press once sent) must not make a
+// second record of that turn: the clients would take the one after it for a turn they have run.
+TEST_F(ScriptedClientTest, ALateTurnDoneMakesNoSecondRecordOfItsTurn)
+{
+    SendFrom(*client, Record(PacketJoin, NoLinkId, PacketJoin, 0, "scripted"));
+    ASSERT_TRUE(host->RunUntil([&] { return host->Saw("NewNetworkConnection 5001 0 scripted"); }));
+    host->Interface(Events::BeginGame);
+    Packet p;
+    ASSERT_TRUE(host->RunUntil([&] { return client->RecvFrom(&p, nullptr) >= 0 && p.GetHeader().type == PacketBegin; }));
+    SendFrom(*client, ClientControl(ControlAcknowledge, 0));
+    ASSERT_TRUE(host->RunUntil([&] { return host->begun; }));
+    host->onTurnDone = [&](u32 turn) { host->events->QueueNetworkEvent(new Event(Events::TurnDone, nullptr, 0), turn); };
+
+    std::map<u32, u32> turnOfSequence;
+    u32 newest = 0;
+    ASSERT_TRUE(host->RunUntil([&] {
+        while (client->RecvFrom(&p, nullptr) >= 0)
+            if (p.GetHeader().type == PacketTurnEvents) {
+                turnOfSequence[p.GetHeader().sequence] = p.GetHeader().turn;
+                newest = std::max(newest, p.GetHeader().sequence);
+            }
+        SendFrom(*client, ClientControl(ControlAcknowledge, newest));
+        return turnOfSequence.size() >= 20;
+    }, 5.0f));
+    u32 previous = 0;
+    for (const auto& [sequence, turn] : turnOfSequence) {
+        EXPECT_EQ(turn, previous + 1) << "packet " << sequence << " carries the next turn";
+        previous = turn;
+    }
 }
 
 }

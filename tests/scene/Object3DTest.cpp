@@ -264,7 +264,7 @@ TEST_F(Object3DAnimationTest, AnimatesAtTheSpeedOfItsType)
     }
 }
 
-TEST_F(Object3DAnimationTest, ASetPlayedOnceReturnsToTheFirstSetOrKillsAUnitFlaggedToDie)
+TEST_F(Object3DAnimationTest, ASetPlayedOnceReturnsToTheFirstSetOrHoldsAUnitFlaggedToDie)
 {
     Object3D ball;
     ball.SetType(kObjectBall);
@@ -287,7 +287,9 @@ TEST_F(Object3DAnimationTest, ASetPlayedOnceReturnsToTheFirstSetOrKillsAUnitFlag
     troop.Animate(0.1f);
     EXPECT_TRUE(troop.IsAlive());
     troop.Animate(0.1f);
-    EXPECT_FALSE(troop.IsAlive());
+    troop.Animate(0.1f);
+    EXPECT_TRUE(troop.IsAlive()) << "the game removes a dying unit, not its drawing";
+    EXPECT_FALSE(troop.IsLooping()) << "it holds the end of its last set";
 }
 
 TEST_F(Object3DAnimationTest, ATransitionOfZeroOrLessStillFades)

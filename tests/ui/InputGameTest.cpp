@@ -7,9 +7,13 @@
 #include "core/Callback.h"
 #include "game/ObjectType.h"
 #include "game/Player.h"
+#include "game/Troop.h"
+#include "game/Walker.h"
 #include "game/World.h"
 #include "scene/Graphics.h"
 #include "scene/Object3D.h"
+#include "net/TurnManager.h"
+#include "ui/ControlIds.h"
 #include "scene/Terrain.h"
 #include "tests/ui/UiFixture.h"
 
@@ -33,6 +37,12 @@ protected:
         DXUTSetCallbackMsgProc(::MsgProc);
         Key(VK_SPACE);
         Key(VK_SPACE);
+        StartSinglePlayer();
+    }
+
+    // From the title screen: Single Player, no recording, Ok, and the loading frames.
+    void StartSinglePlayer()
+    {
         Click(2);
         ClickBox(60, DXUT_CONTROL_RADIOBUTTON);   // no recording
         Click(44);
@@ -154,4 +164,77 @@ TEST_F(InputGame, AClickWithTheTowerToolBuildsAndTheTroopKeySendsAWalkingTroop)
     ASSERT_EQ(player->GetTroops().size(), 1u);
     const Vector3 later = troop->GetBody().position;
     EXPECT_GT(std::hypot(later.x - start.x, later.z - start.z), 0.1f) << "the troop walks its route";
+}
+
+// Pause, then Options and Back to Title: the next game must not inherit the pause.
+TEST_F(InputGame, ANewGameAfterLeavingAPausedOneRuns)
+{
+    GameFrame();
+    Key(VK_PAUSE);   // the hidden Pause button's hot key
+    ASSERT_TRUE(App::Instance()->m_paused);
+    const u32 pausedAt = TurnManager::Instance()->GetCurrentTurn();
+    for (int frame = 0; frame < kCommandFrames; ++frame)
+        GameFrame();
+    EXPECT_EQ(TurnManager::Instance()->GetCurrentTurn(), pausedAt) << "the pause holds the turns";
+
+    Click(kHudOptions);
+    GameFrame();
+    Click(kBackToTitle);
+    ASSERT_FALSE(g_gameLoaded);
+    ASSERT_EQ(ui->GetCurrentScreenId(), int(UIState::kTitleScreen));
+    StartSinglePlayer();
+
+    EXPECT_FALSE(App::Instance()->m_paused);
+    const u32 start = TurnManager::Instance()->GetCurrentTurn();
+    for (int frame = 0; frame < kCommandFrames; ++frame)
+        GameFrame();
+    EXPECT_GT(TurnManager::Instance()->GetCurrentTurn(), start) << "the new game runs its turns";
+}
+
+// A troop's death lasts its death animation's length in turns on every machine: one in view all along and one
+// never drawn leave their owner's list on the same turn, and neither acts once hit.
+TEST_F(InputGame, ADyingTroopLeavesAfterItsDeathInTurnsWhetherDrawnOrNot)
+{
+    IDirect3DDevice9* device = DXUTGetD3DDevice();
+    struct Case { const char* what; bool drawn; } cases[] = { { "drawn", true }, { "never drawn", false } };
+    std::vector<u32> turnsToGo;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = player->GetTroops().size();
+        Key('J');
+        for (int frame = 0; frame < kCommandFrames && player->GetTroops().size() == before; ++frame)
+            GameFrame();
+        ASSERT_EQ(player->GetTroops().size(), before + 1);
+        Troop* troop = static_cast<Troop*>(player->GetTroops().back());
+        ASSERT_NE(troop->GetController(), nullptr) << "the grader has its model and animations";
+        const float deathSeconds = troop->AnimationSeconds(kAnimationLast);
+        ASSERT_GT(deathSeconds, TurnManager::kTurnLength);
+
+        troop->TakeHit(kObjectAttackTower + 1, 1000);   // uses up its vitality
+        troop->TakeHit(kObjectAttackTower + 1, 1);      // the death hit
+        ASSERT_TRUE(troop->IsDying());
+        const Vector3 hitAt = troop->GetBody().position;
+        int px = 0, py = 0;
+        if (c.drawn)
+            ASSERT_TRUE(ProjectToScreen(hitAt.x, hitAt.y, hitAt.z, &px, &py)) << "the start view shows it";
+        const u32 hitTurn = TurnManager::Instance()->GetCurrentTurn();
+        const auto listed = [&] {
+            const std::vector<Object3D*>& troops = player->GetTroops();
+            return std::find(troops.begin(), troops.end(), troop) != troops.end();
+        };
+        for (int frame = 0; frame < 1000 && listed(); ++frame) {
+            EXPECT_EQ(troop->GetBody().position.x, hitAt.x) << "a dying troop stays where it fell";
+            EXPECT_EQ(troop->GetBody().position.z, hitAt.z);
+            if (c.drawn)
+                GameFrame();
+            else
+                OnFrameMove(device, 0.0, kFrameSeconds);
+        }
+        ASSERT_FALSE(listed()) << "the troop left its owner's list";
+        const u32 turns = TurnManager::Instance()->GetCurrentTurn() - hitTurn;
+        EXPECT_GE(float(turns) * TurnManager::kTurnLength, deathSeconds) << "its animation had its time";
+        EXPECT_LT(float(turns - 1) * TurnManager::kTurnLength, deathSeconds) << "and not a turn more";
+        turnsToGo.push_back(turns);
+    }
+    EXPECT_EQ(turnsToGo[0], turnsToGo[1]);
 }
