@@ -20,7 +20,7 @@ export LSAN_OPTIONS := suppressions=$(CURDIR)/tools/lsan.supp print_suppressions
 export TSAN_OPTIONS := suppressions=$(CURDIR)/tools/tsan.supp second_deadlock_stack=1
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build play test contact-sheet fuzz bench clean
+.PHONY: all deps build play test contact-sheet fuzz bench balance clean
 
 all: build
 
@@ -40,8 +40,13 @@ test: build
 contact-sheet: build
 	@tools/with-display.sh $(BUILD)/tools/contactsheet/vnh_contactsheet $(BUILD)/run $(BUILD)/contact-sheet
 
+balance: build
+	cd $(BUILD)/run && ../tools/balance/vnh_balance
+
+# The scene and busy-game benchmarks draw: every benchmark runs on the display, or under a virtual one.
 bench: build
-	@for b in $(BUILD)/bench/vnh_bench_*; do [ -x "$$b" ] && "$$b"; done; true
+	@for b in $(BUILD)/bench/vnh_bench_*; do [ -x "$$b" ] && VNH_BROADCAST_ADDR=127.255.255.255 \
+	    VNH_MESSAGE_BOX=stderr ALSOFT_DRIVERS=$${ALSOFT_DRIVERS:-null} tools/with-display.sh "$$b"; done; true
 
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVNH_FUZZ=ON >/dev/null

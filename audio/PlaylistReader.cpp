@@ -4,8 +4,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-
 namespace {
 
 const char* const kBlanks = " \t\r";
@@ -41,7 +39,6 @@ bool PlaylistReader::Next(std::string& path)
         if (first == std::string::npos || line[first] == '#')
             continue;
         path = line.substr(first, line.find_last_not_of(kBlanks) - first + 1);
-        std::replace(path.begin(), path.end(), '\\', '/');
         return true;
     }
     return false;

@@ -1,5 +1,7 @@
-// The pathfinders against the design's list-based searches, on a 128-cell map: a route across the map, and a
-// search to a walled-in goal that opens every reachable cell (the worst case).
+// The pathfinders against the design's list-based searches, on a 128-cell map: a route across the map, a
+// search to a walled-in goal that opens every reachable cell (the A* search's worst case), and a map split in
+// two by a wall from edge to edge, on which the bidirectional search opens the whole of one half before it
+// knows that there is no path (its worst case).
 
 #include "core/ResourceArchive.h"
 #include "game/BidiPathfinder.h"
@@ -16,8 +18,10 @@ namespace {
 
 const u32 kSide = 128;
 
-// A map of scattered cones with a walled-in cell at (100, 30).
-void LoadBenchMap(FakeScene&)
+const u32 kSplitColumn = kSide / 2;
+
+// Scattered cones.
+std::vector<std::string> ConeRows()
 {
     std::mt19937 random(5);
     std::vector<std::string> rows(kSide, std::string(kSide, '0'));
@@ -25,9 +29,25 @@ void LoadBenchMap(FakeScene&)
         for (char& c : row)
             if (random() % 100 < 15)
                 c = '1';
+    return rows;
+}
+
+// The cones with a walled-in cell at (100, 30).
+void LoadBenchMap(FakeScene&)
+{
+    std::vector<std::string> rows = ConeRows();
     for (int y = 29; y <= 31; ++y)
         for (int x = 99; x <= 101; ++x)
             rows[y][x] = x == 100 && y == 30 ? '0' : '1';
+    LoadTestMap(kSide, rows);
+}
+
+// The cones with a wall down the middle column, top to bottom.
+void LoadSplitMap(FakeScene&)
+{
+    std::vector<std::string> rows = ConeRows();
+    for (std::string& row : rows)
+        row[kSplitColumn] = '1';
     LoadTestMap(kSide, rows);
 }
 
@@ -60,6 +80,19 @@ void BidiRoute(benchmark::State& state)
 }
 BENCHMARK(BidiRoute)->Unit(benchmark::kMillisecond);
 
+void BidiSplit(benchmark::State& state)
+{
+    FakeScene scene(kSide);
+    LoadSplitMap(scene);
+    for (auto _ : state)
+        if (PathNode* goal = BidiPathfinder::Instance()->FindPath(6, 6, 121, 121)) {
+            FreeNodeChain(ChainStart(goal));
+            state.SkipWithError("a path through the wall");
+            return;
+        }
+}
+BENCHMARK(BidiSplit)->Unit(benchmark::kMillisecond);
+
 void ReferenceAStarUnreachable(benchmark::State& state)
 {
     FakeScene scene(kSide);
@@ -77,5 +110,14 @@ void ReferenceBidiRoute(benchmark::State& state)
         benchmark::DoNotOptimize(ReferenceBidi(6, 6, 121, 121));
 }
 BENCHMARK(ReferenceBidiRoute)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void ReferenceBidiSplit(benchmark::State& state)
+{
+    FakeScene scene(kSide);
+    LoadSplitMap(scene);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReferenceBidi(6, 6, 121, 121));
+}
+BENCHMARK(ReferenceBidiSplit)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "core/Callback.h"
 #include "core/ResourceArchive.h"
 #include "d3d9/D3D9Window.h"
@@ -35,14 +36,6 @@ constexpr int kWalls = 40;
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 
 enum Arrangement { kInView, kOverTheMap };
-
-// The build's run folder: beside the bench folder, unless VNH_RUN_DIR names another.
-std::filesystem::path RunFolder()
-{
-    if (const char* folder = std::getenv("VNH_RUN_DIR"))
-        return folder;
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "run";
-}
 
 void RenderPass(IDirect3DDevice9* device)
 {

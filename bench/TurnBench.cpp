@@ -1,25 +1,25 @@
 // One executed turn of a busy four-player game on the real 128 × 128 map, without a window: 400 troops on
-// their routes (topped up as they finish or fall), 120 towers and 80 walls beside the routes, and the four
-// bullies walking.
-// The figure is the time of the players' turn updates, their pruning and the renderer's removal of the dead.
+// their routes (topped up as they finish or fall), exactly 120 towers and 80 walls beside the routes, and the
+// four bullies walking. The towers' projectiles fly, bounce and expire in the physics step, as in the game, so
+// the figure stays flat however long the benchmark runs.
+// The figure is the time of the physics step of a turn's length, the players' turn updates, their pruning and
+// the renderer's removal of the dead.
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
+#include "bench/support/BusyArmies.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "core/ResourceArchive.h"
-#include "game/BuildTowerData.h"
-#include "game/BuildWallData.h"
 #include "game/Bully.h"
 #include "game/BullyCommandData.h"
 #include "game/HumanPlayer.h"
 #include "game/ObjectType.h"
-#include "game/SendTroopData.h"
 #include "game/Unit.h"
 #include "game/UnitGraphicsLink.h"
 #include "game/Values.h"
@@ -28,56 +28,16 @@
 #include "scene/Graphics.h"
 #include "scene/GraphicsLink.h"
 #include "scene/GraphicsWorldScene.h"
+#include "scene/Physics.h"
 #include "scene/Terrain.h"
 
 namespace {
 
 constexpr u32 kSide = 128;
-constexpr size_t kTroopsPerPlayer = 100;
-constexpr size_t kTowersPerPlayer = 30;
-constexpr size_t kWallsPerPlayer = 20;
+// Troops sent one a player every third turn, as they finish or fall.
+constexpr ArmyShare kShare = { 100, 30, 20, 1, 3 };
 constexpr float kTurnSeconds = 0.03f;
 constexpr int kWarmUpTurns = 600;
-
-std::filesystem::path RunFolder()
-{
-    if (const char* folder = std::getenv("VNH_RUN_DIR"))
-        return folder;
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "run";
-}
-
-void Dispatch(EventType type, EventData* data)
-{
-    Event* e = new Event(type, data, 0);
-    EventManager::Instance()->Trigger(e);
-    Event::Free(e);
-}
-
-void SendTroop(u32 player, u32 turn)
-{
-    static const s32 kKinds[] = { kObjectFirstGrader, kObjectSecondGrader, kObjectThirdGrader };
-    SendTroopData* data = new SendTroopData;
-    data->playerId = player;
-    data->troopKind = kKinds[turn % 3];
-    Dispatch(Events::SendTroop, data);
-}
-
-// Towers and walls keep this many cells from the routes, so that they do not close them.
-constexpr s32 kRouteMargin = 2;
-
-bool FarFromRoutes(s32 x, s32 y)
-{
-    World* world = World::Instance();
-    for (s32 dy = -kRouteMargin; dy <= kRouteMargin; ++dy)
-        for (s32 dx = -kRouteMargin; dx <= kRouteMargin; ++dx) {
-            const s32 cx = x + dx, cy = y + dy;
-            if (cx < 0 || cy < 0 || cx >= s32(kSide) || cy >= s32(kSide))
-                continue;
-            if (world->GetCells()[cy][cx].marks & kMarkRoutes)
-                return false;
-        }
-    return true;
-}
 
 // The busy game, made once for the program.
 struct BusyGame
@@ -95,6 +55,7 @@ struct BusyGame
         Graphics::Instance();
         WorldScene::Set(&scene);
         GraphicsLink::Set(&link);
+        Physics::Instance()->Init();
         World::Instance()->LoadMap(4);
         WaypointManager::Instance()->Build();
         for (u32 colour = 0; colour < 4; ++colour)
@@ -104,7 +65,9 @@ struct BusyGame
             players.back()->RegisterHandlers();
         }
         for (auto& player : players)
-            Build(*player);
+            playing.push_back(player.get());
+        armies = std::make_unique<BusyArmies>(playing, kShare);
+        built = armies->Build();
         for (auto& player : players)
             if (const Bully* bully = player->GetBully()) {
                 const GridCell at = bully->GetGridCell();
@@ -115,28 +78,17 @@ struct BusyGame
             RunTurn(u32(turn));
     }
 
-    // Towers and walls on free cells away from the routes, ring by ring out from the base.
-    void Build(Player& player)
-    {
-        for (s32 r = 6; r < 40; ++r)
-            for (s32 y = 0; y < s32(kSide); ++y)
-                for (s32 x = 0; x < s32(kSide); ++x) {
-                    if (s32(player.DistanceFromBase(x, y)) != r || !FarFromRoutes(x, y))
-                        continue;
-                    if (player.GetTowers().size() < kTowersPerPlayer)
-                        Dispatch(Events::BuildTower, new BuildTowerData(player.GetId(), x, y,
-                                                                        kObjectAttackTower + 4 * ((x + y) % 3)));
-                    else if (player.GetWalls().size() < kWallsPerPlayer)
-                        Dispatch(Events::BuildWall, new BuildWallData(x, y, x, y, player.GetId(), kObjectWall));
-                }
-    }
-
+    // The frame's physics step over a turn's length, then the turn as App::Update runs it.
     void RunTurn(u32 turn)
     {
+        Physics::Instance()->SetStepScale(kTurnSeconds * 100.0f);
+        Physics::Instance()->Update(kTurnSeconds);
         EventManager::Instance()->Tick(1.0e9f);
-        for (auto& player : players)
-            if (player->GetTroops().size() < kTroopsPerPlayer && turn % 3 == 0)
-                SendTroop(player->GetId(), turn);
+        armies->TopUp(turn);
+        tally.troops += double(armies->Troops());
+        tally.towers += double(armies->Towers());
+        tally.walls += double(armies->Walls());
+        tally.objects += double(Graphics::Instance()->GetRenderSet().size());
         for (auto& player : players)
             player->Update(kTurnSeconds, turn);
         for (auto& player : players)
@@ -144,28 +96,32 @@ struct BusyGame
         Graphics::Instance()->RemoveDeadObjects();
     }
 
-    size_t Count(size_t (*of)(const Player&)) const
-    {
-        size_t n = 0;
-        for (const auto& player : players)
-            n += of(*player);
-        return n;
-    }
-
     GraphicsWorldScene scene;
     UnitGraphicsLink link;
     std::vector<std::unique_ptr<Player>> players;
+    std::vector<Player*> playing;
+    std::unique_ptr<BusyArmies> armies;
+    bool built = false;                     // every player got its share of towers and walls
+    struct { double troops, towers, walls, objects; } tally = {};   // summed over the turns since cleared
     u32 turn = kWarmUpTurns;
 };
 
+// The counters are the mean counts at the start of a turn's update, after the top-ups.
 void BM_BusyTurn(benchmark::State& state)
 {
     static BusyGame* game = new BusyGame;
+    if (!game->built) {
+        state.SkipWithError("the players could not build their towers and walls");
+        return;
+    }
+    game->tally = {};
     for (auto _ : state)
         game->RunTurn(++game->turn);
-    state.counters["troops"] = double(game->Count([](const Player& p) { return p.GetTroops().size(); }));
-    state.counters["towers"] = double(game->Count([](const Player& p) { return p.GetTowers().size(); }));
-    state.counters["walls"] = double(game->Count([](const Player& p) { return p.GetWalls().size(); }));
+    const double turns = double(state.iterations());
+    state.counters["troops"] = game->tally.troops / turns;
+    state.counters["towers"] = game->tally.towers / turns;
+    state.counters["walls"] = game->tally.walls / turns;
+    state.counters["objects"] = game->tally.objects / turns;
 }
 BENCHMARK(BM_BusyTurn)->Unit(benchmark::kMicrosecond);
 

@@ -4,6 +4,7 @@
 #include "core/Callback.h"
 #include "core/ErrorLog.h"
 #include "core/EventManager.h"
+#include "core/EventNames.h"
 #include "core/ProcessManager.h"
 #include "core/ResourceArchive.h"
 #include "core/TextConversion.h"
@@ -29,6 +30,7 @@
 #include "ui/UIGraphicsLink.h"
 #include "ui/UIPlayerDisplay.h"
 #include "ui/UIState.h"
+#include "win32/WinTime.h"
 
 static const char* const kArchiveName = "vnh.dll";
 static const char* const kDefaultValuesFile = "defaultvalues.vnv";
@@ -193,20 +195,34 @@ void App::AddPlayer(Player* player)
 
 void App::CreatePlayers()
 {
-    if (m_playerCount == 1) {
+    u32 recordedPlayers = 0;
+    TurnManager::Instance()->GetPlaybackSetup(Events::PlayerCount, recordedPlayers);
+    if (m_playerCount == 1 && recordedPlayers > 1 && recordedPlayers <= u32(kColourCount)) {
+        // A recorded network game: every player is human, driven by the records, and this machine watches Red.
+        m_playerCount = int(recordedPlayers);
+        AddHumanPlayers();
+        SetLocalPlayerId(kFirstPlayerId);
+        m_localPlayer = m_players.front();
+    } else if (m_playerCount == 1) {
         AddPlayer(new HumanPlayer(kFirstPlayerId, false));
         m_localPlayer = m_players.front();
         SetLocalPlayerId(kFirstPlayerId);
         m_playerCount = 2;
         for (int id = kFirstPlayerId + 1; id < kFirstPlayerId + m_playerCount; ++id)
-            AddPlayer(new AIPlayer(id, true));
+            AddPlayer(new AIPlayer(id, true, AIPlayer::ChooseSeed(timeGetTime())));
     } else if (m_playerCount > 1 && Network::Instance()->IsRunning()) {
-        for (int id = kFirstPlayerId; id < kFirstPlayerId + m_playerCount; ++id)
-            AddPlayer(new HumanPlayer(id, false));
+        AddHumanPlayers();
         m_localPlayer = m_players[m_localPlayerId - kFirstPlayerId];
+        TurnManager::Instance()->RecordSetup(Events::PlayerCount, u32(m_playerCount));
     }
     m_console = std::make_unique<PlayerConsole>(m_players, m_localPlayerId);
     Values::Instance()->SetPlayers(m_console.get());
+}
+
+void App::AddHumanPlayers()
+{
+    for (int id = kFirstPlayerId; id < kFirstPlayerId + m_playerCount; ++id)
+        AddPlayer(new HumanPlayer(id, false));
 }
 
 void App::StartScene()

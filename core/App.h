@@ -77,6 +77,7 @@ private:
     void AddHudTexts();
     void AddPlayer(Player* player);
     void CreatePlayers();
+    void AddHumanPlayers();
     void StartScene();
     void DeletePlayers();
     void DeleteGameModules();

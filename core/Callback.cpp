@@ -1,13 +1,16 @@
 #include "core/Callback.h"
 
+#include <cstdlib>
 #include <limits>
 
 #include "core/App.h"
 #include "core/EventManager.h"
 #include "game/Input.h"
 #include "scene/Graphics.h"
+#include "scene/ParticleRandom.h"
 #include "scene/Text.h"
 #include "ui/UIState.h"
+#include "win32/WinTime.h"
 
 App* g_app = nullptr;
 bool g_gameLoaded = false;
@@ -22,6 +25,13 @@ static const DWORD kEndSceneTraceLine = 164;
 static const DWORD kSetViewportTraceLine = 327;
 
 static const D3DCOLOR kFrameClearColour = D3DCOLOR_ARGB(255, 0, 0, 0);
+
+void SeedStartupRandom()
+{
+    const u32 now = timeGetTime();
+    srand(now);
+    SeedParticleRandom(now);
+}
 
 void BuildProjection()
 {

@@ -14,6 +14,10 @@ extern D3DXMATRIX g_projection;    // built once by WinMain
 extern D3DLIGHT9 g_light;          // the light SetupDevice sets on every reset
 extern float g_eventTimeBudget;    // milliseconds the frame move lets the event manager dispatch for
 
+// Seeds the runtime's rand and the particle effects' generator from the millisecond clock, so that dust and
+// fireworks differ from run to run; no game rule draws from either.
+void SeedStartupRandom();
+
 // Builds g_projection: vertical field of view pi/4, aspect 4:3, near 0.1, far 400.
 void BuildProjection();
 

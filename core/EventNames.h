@@ -49,6 +49,10 @@ inline constexpr EventType ChatText("ChatText");
 // Recorded games and music.
 inline constexpr EventType ReplayGame("ReplayGame");
 inline constexpr EventType RecordGame("RecordGame");
+// Turn-0 lines of a recording that describe the game rather than a command: the computer player's seed and
+// the number of players of a network game. Never posted.
+inline constexpr EventType AISeed("AISeed");
+inline constexpr EventType PlayerCount("PlayerCount");
 inline constexpr EventType NextTrack("NextTrack");
 inline constexpr EventType PrevTrack("PrevTrack");
 

@@ -1,14 +1,11 @@
 // Program start: the window and device first, then the application object, then the frame loop.
-#include <cstdlib>
-
 #include "core/App.h"
 #include "core/Callback.h"
 #include "dxut/CDXUTDialogResourceManager.h"
-#include "win32/WinTime.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
-    srand(timeGetTime());
+    SeedStartupRandom();
     BuildProjection();
 
     SetFrameworkCallbacks();

@@ -262,12 +262,14 @@ bool CDXUTDialog::MsgProc(HWND, UINT uMsg, WPARAM wParam, LPARAM lParam)
     if (m_bMinimized)
         return false;
 
-    // A handler may have deleted every control: once an event went out, no control is touched again.
-    const UINT eventsBefore = m_nEventsSent;
-    auto eventSent = [&] { return m_nEventsSent != eventsBefore; };
+    // A handler may have deleted every control: once that happened, no control is touched again. Events
+    // that left the controls alone do not end the handling, so a press that closes an open list still
+    // reaches the control under the point.
+    const UINT removalsBefore = m_nRemovals;
+    auto controlsChanged = [&] { return m_nRemovals != removalsBefore; };
 
     const bool focusHere = FocusBelongsHere() && s_pControlFocus->GetEnabled();
-    if (focusHere && (s_pControlFocus->MsgProc(uMsg, wParam, lParam) || eventSent()))
+    if (focusHere && (s_pControlFocus->MsgProc(uMsg, wParam, lParam) || controlsChanged()))
         return true;
 
     switch (uMsg) {
@@ -284,7 +286,7 @@ bool CDXUTDialog::MsgProc(HWND, UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_KEYUP:
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
-        if (focusHere && (s_pControlFocus->HandleKeyboard(uMsg, wParam, lParam) || eventSent()))
+        if (focusHere && (s_pControlFocus->HandleKeyboard(uMsg, wParam, lParam) || controlsChanged()))
             return true;
         if (uMsg != WM_KEYDOWN)
             return false;
@@ -354,13 +356,13 @@ bool CDXUTDialog::HandleMouseMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
     pt.x -= m_x;
     pt.y -= m_y + (m_bCaption ? m_nCaptionHeight : 0);
 
-    const UINT eventsBefore = m_nEventsSent;
+    const UINT removalsBefore = m_nRemovals;
     if (FocusBelongsHere() && s_pControlFocus->GetEnabled() &&
-        (s_pControlFocus->HandleMouse(uMsg, pt, wParam, lParam) || m_nEventsSent != eventsBefore))
+        (s_pControlFocus->HandleMouse(uMsg, pt, wParam, lParam) || m_nRemovals != removalsBefore))
         return true;
 
     CDXUTControl* control = GetControlAtPoint(pt);
-    if (control && (control->HandleMouse(uMsg, pt, wParam, lParam) || m_nEventsSent != eventsBefore))
+    if (control && (control->HandleMouse(uMsg, pt, wParam, lParam) || m_nRemovals != removalsBefore))
         return true;
 
     if (!control && uMsg == WM_LBUTTONDOWN && FocusBelongsHere()) {
@@ -376,7 +378,6 @@ void CDXUTDialog::SendEvent(UINT nEvent, bool bTriggeredByUser, CDXUTControl* pC
 {
     if (!m_pCallbackEvent || (!bTriggeredByUser && !m_bNonUserEvents))
         return;
-    ++m_nEventsSent;
     if (pControl)
         m_pCallbackEvent(nEvent, pControl->GetID(), pControl);
     else

@@ -188,7 +188,6 @@ private:
     void EndSprite();
     void FlushSprite();
 
-    UINT m_nEventsSent = 0;
     UINT m_nRemovals = 0;
 
     static bool s_bDrag;

@@ -7,6 +7,7 @@
 #include "game/PathNode.h"
 #include "game/SendTroopData.h"
 #include "game/WaypointManager.h"
+#include "net/TurnManager.h"
 
 namespace {
 
@@ -29,8 +30,20 @@ const RadiusDraw kRadiusDraws[] = {
 
 }
 
-AIPlayer::AIPlayer(u32 id, bool computer) : Player(id, computer)
+AIPlayer::AIPlayer(u32 id, bool computer, u32 seed) : Player(id, computer), m_randomState(seed)
 {
+}
+
+u32 AIPlayer::ChooseSeed(u32 clockSeed)
+{
+    TurnManager* turns = TurnManager::Instance();
+    if (turns->IsPlayingBack()) {
+        u32 recorded = kAIRandomSeed;
+        turns->GetPlaybackSetup(Events::AISeed, recorded);
+        return recorded;
+    }
+    turns->RecordSetup(Events::AISeed, clockSeed);
+    return clockSeed;
 }
 
 int AIPlayer::Random()

@@ -1,7 +1,8 @@
 #pragma once
 // The computer opponent of a single-player game: it sends troops in growing waves and builds towers along the
 // human's route, posting its commands straight into the event manager (no turn delay, not recorded). Its random
-// draws come from a generator of its own with a fixed seed, so that a recorded game plays back the same.
+// draws come from a generator of its own, seeded from the clock for every game; a recording keeps the seed, so
+// that the game plays back the same.
 
 #include "game/Player.h"
 
@@ -13,14 +14,18 @@ constexpr float kAIWaveIntervalGrowth = 0.5f;
 constexpr float kAILongestWaveInterval = 5.0f;
 constexpr u32 kAIWaveGrowth = 2;
 
-// The computer player's random sequence starts from this seed in every game.
+// The computer player's random sequence starts from this seed when a played-back recording names none.
 constexpr u32 kAIRandomSeed = 1;
 
 class AIPlayer : public Player
 {
 public:
-    // The base player of the id, with its first wave of one troop ready to send.
-    AIPlayer(u32 id, bool computer);
+    // The base player of the id, with its first wave of one troop ready to send and its sequence at seed.
+    AIPlayer(u32 id, bool computer, u32 seed = kAIRandomSeed);
+
+    // The seed of a new game's computer player: the recording's while one plays back (kAIRandomSeed when it
+    // holds none), otherwise clockSeed, which a running recording keeps.
+    static u32 ChooseSeed(u32 clockSeed);
 
     // Advances its timers, places a tower and sends troops, then the heads-up update and its units.
     void Update(float dt, u32 turn) override;
@@ -54,5 +59,5 @@ private:
     u32 m_sentCount = 0;
     u32 m_waveSize = 1;
     u8 m_sending = 1;
-    u32 m_randomState = kAIRandomSeed;
+    u32 m_randomState;
 };

@@ -31,7 +31,7 @@ void DataStream::StampHeader(Packet* p, u32 sequence) const
     h.sequence = sequence;
     h.lastSent = m_lastSent;
     h.lastReceived = m_lastReceived;
-    h.linkId = m_linkId;
+    h.linkId = GetConnectionId();
     h.playerId = m_playerId;
     p->SetHeader(h);
 }
@@ -55,7 +55,7 @@ u32 DataStream::ValidatePacket(const Packet* p)
     if (p->GetSize() < kHeaderSize)
         return StreamRejected;
     const PacketHeader h = p->GetHeader();
-    if (!IsNumberedType(h.type) || h.linkId != m_linkId || h.sequence <= m_lastReceived)
+    if (!IsNumberedType(h.type) || h.linkId != GetConnectionId() || h.sequence <= m_lastReceived)
         return StreamRejected;
     // The peer cannot have received what was never sent: such a header is not this connection's.
     if (h.lastReceived > m_lastSent)
@@ -211,7 +211,7 @@ bool DataStream::SendControl(u32 flag)
 {
     PacketHeader h;
     h.type = PacketControl;
-    h.linkId = m_linkId;
+    h.linkId = GetConnectionId();
     h.sequence = m_lastSent + 1;
     h.lastSent = m_lastSent;
     h.lastReceived = m_lastReceived;
@@ -239,7 +239,7 @@ bool DataStream::SendPlayerId(u32 newId, u32 leaverId)
 {
     PacketHeader h;
     h.type = PacketPlayerId;
-    h.linkId = m_linkId;
+    h.linkId = GetConnectionId();
     h.sequence = m_lastSent + 1;
     h.lastSent = m_lastSent;
     h.lastReceived = m_lastReceived;

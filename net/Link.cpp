@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -34,6 +35,17 @@ ConnectionRecord MakeRecord(u32 type, const char* text)
 bool IsClientId(u32 id)
 {
     return id >= kFirstClientId && id <= kLastClientId;
+}
+
+// A connection's secret, from the system's random source: whoever forges a client's address cannot guess it.
+// Never a value that a packet stamped before the join carries.
+u32 DrawSecret(u32 linkId)
+{
+    std::random_device source;
+    u32 secret = 0;
+    while (secret == 0 || secret == NoLinkId || secret == linkId)
+        secret = u32(source());
+    return secret;
 }
 
 }
@@ -143,11 +155,14 @@ bool Link::BroadcastForServers(UdpSocket* socket, std::vector<ServerEntry>& serv
     return found;
 }
 
-bool Link::SendJoinReply(u32 playerId, const char* clientName)
+// The reply keeps the game's link id in its link-id word, so that a client can tell the host it asked; the
+// secret goes in the value word, which a join reply does not otherwise use.
+bool Link::SendJoinReply(u32 playerId, const char* clientName, u32 secret)
 {
     ConnectionRecord reply = MakeRecord(PacketJoin, clientName);
     reply.header.linkId = m_linkId;
     reply.header.turn = playerId;
+    reply.header.value = secret;
     reply.header.playerId = kHostPlayerId;
     return SendRecord(reply);
 }
@@ -171,8 +186,10 @@ bool Link::BroadcastForClients(const Packet* p, u32 newPlayerId, const std::vect
     if (std::find(joinedNames.begin(), joinedNames.end(), std::string(record.text)) != joinedNames.end())
         return false;
     // The name changes only once the answer is out, so a failed send leaves the listening link as it was.
-    if (!SendJoinReply(newPlayerId, record.text))
+    const u32 secret = DrawSecret(m_linkId);
+    if (!SendJoinReply(newPlayerId, record.text, secret))
         return false;
+    m_secret = secret;
     m_name = record.text;
     m_state = LinkJoined;
     m_playerId = newPlayerId;
@@ -186,7 +203,7 @@ bool Link::AnswerRepeatedJoin(const Packet* p, const SocketAddress& from)
         return false;
     if (record.header.linkId != m_linkId && record.header.linkId != NoLinkId)
         return false;
-    return SendJoinReply(m_playerId, record.text);
+    return SendJoinReply(m_playerId, record.text, m_secret);
 }
 
 bool Link::ConnectToAServer(const ServerEntry& host)
@@ -214,6 +231,7 @@ bool Link::ConnectToAServer(const ServerEntry& host)
     if (m_linkId != NoLinkId && reply.header.linkId != m_linkId)
         return false;
     m_linkId = reply.header.linkId;
+    m_secret = reply.header.value;
     m_playerId = reply.header.turn;
     m_state = LinkJoined;
     m_name = ownName;

@@ -72,6 +72,11 @@ public:
     // The network game's link id: the hash of the host's host name.
     u32 GetLinkId() const { return m_linkId; }
 
+    // The word in the link-id place of this connection's packets: once joined, the secret that the host drew
+    // for this client and sent in its join reply, known only to the two ends; before, the game's link id,
+    // which discovery hands to anyone.
+    u32 GetConnectionId() const { return IsJoined() ? m_secret : m_linkId; }
+
     // The address of the other end.
     const SocketAddress& GetPeer() const { return m_peer; }
 
@@ -93,7 +98,8 @@ public:
 
     // The host's answer to a record received on its listening link: a discovery request is answered with the
     // host's name and link id (false); a well-formed join with a fresh name, while fewer than three are
-    // joined, is answered with newPlayerId and makes this link that client's connection (true).
+    // joined, is answered with newPlayerId and a freshly drawn secret, and makes this link that client's
+    // connection (true).
     bool BroadcastForClients(const Packet* p, u32 newPlayerId, const std::vector<std::string>& joinedNames);
 
     // On a joined connection of the host: answers again a join request that repeats this client's name from
@@ -101,7 +107,7 @@ public:
     bool AnswerRepeatedJoin(const Packet* p, const SocketAddress& from);
 
     // One join attempt: sends a request to the host and reads one datagram; true when it was the host's
-    // acceptance, which sets the link id and the own player id.
+    // acceptance, which sets the link id, the own player id and the connection's secret.
     bool ConnectToAServer(const ServerEntry& host);
 
 protected:
@@ -118,8 +124,9 @@ protected:
     u32 m_playerId = 0;
     std::string m_name;
     u32 m_linkId = 0;
+    u32 m_secret = 0;
 
 private:
     bool SendRecord(const ConnectionRecord& record);
-    bool SendJoinReply(u32 playerId, const char* clientName);
+    bool SendJoinReply(u32 playerId, const char* clientName, u32 secret);
 };

@@ -451,7 +451,8 @@ Network::Connection* Network::FindSender(const Packet& p, const SocketAddress& f
     if (found == m_connections.end() || found->second.dropped)
         return nullptr;
     Connection& c = found->second;
-    if (!(c.stream->GetPeer() == from) || h.linkId != c.stream->GetLinkId())
+    // The address can be forged; the connection's secret cannot.
+    if (!(c.stream->GetPeer() == from) || h.linkId != c.stream->GetConnectionId())
         return nullptr;
     c.silence = 0.0f;
     c.renumbering = false;
@@ -511,7 +512,6 @@ void Network::SendPlayerList(u32 type)
 {
     PacketHeader h;
     h.type = type;
-    h.linkId = m_ownKey;
     h.sequence = type;
     h.count = HostPlayerCount();
     h.playerId = m_ownKey;
@@ -532,8 +532,11 @@ void Network::SendPlayerList(u32 type)
     writeEntry(kHostPlayerId, m_hostName);
     for (const auto& [id, c] : m_connections)
         writeEntry(id, c.stream->GetName());
-    for (auto& [id, c] : m_connections)
+    for (auto& [id, c] : m_connections) {
+        h.linkId = c.stream->GetConnectionId();
+        list.SetHeader(h);
         c.stream->Send(&list);
+    }
 }
 
 void Network::ModeClientConnecting()

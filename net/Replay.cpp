@@ -1,10 +1,34 @@
 #include "net/Replay.h"
 
+#include "core/EventManager.h"
 #include "net/TurnManager.h"
 #include "win32/WinPath.h"
 
 #include <cstdio>
 #include <string_view>
+#include <unistd.h>
+
+namespace {
+
+// Lines of the recorder's message table.
+enum ReplayMessage { kCannotWrite = 0 };
+
+// True when the file can be opened for writing. Nothing is left behind: an existing file is kept as it is, and
+// a missing one made for the trial is removed again, since a recording is written only when its game ends.
+bool CanWrite(const std::string& path)
+{
+    const std::string native = NativePath(path.c_str());
+    const bool existed = access(native.c_str(), F_OK) == 0;
+    FILE* file = OpenGameFile(path.c_str(), "a");
+    if (!file)
+        return false;
+    std::fclose(file);
+    if (!existed)
+        std::remove(native.c_str());
+    return true;
+}
+
+}
 
 Replay::Replay(TurnManager& turns) : m_turns(turns)
 {
@@ -13,8 +37,24 @@ Replay::Replay(TurnManager& turns) : m_turns(turns)
 void Replay::StartRecording(const char* name)
 {
     m_fileName = name ? name : "";
-    m_recording = true;
     m_playingBack = false;
+    m_recording = CanWrite(m_fileName);
+    if (!m_recording)
+        ReportUnwritable(m_fileName);
+}
+
+void Replay::ReportUnwritable(const std::string& path)
+{
+    fprintf(stderr, "Recorded game \"%s\" cannot be written\n", path.c_str());
+    if (!m_failureLog) {
+        m_failureLog = std::make_unique<ErrorLog>("replay");
+        m_failureLog->SetFunction("Recording");
+    }
+    m_failureLog->LogDetail(kCannotWrite, path);
+    if (m_failureShown || !EventManager::Exists())
+        return;
+    m_failureShown = true;
+    EventManager::Instance()->QueueEvent(new Event(Events::RecordingFailed, nullptr, 0));
 }
 
 void Replay::StartPlayback(const char* name)
@@ -30,6 +70,26 @@ void Replay::RecordEvent(const Event* e, u32 turn)
     ReplayRecord record;
     if (m_recording && e && ReplayRecord::FromEvent(*e, turn, record))
         m_records.push_back(record);
+}
+
+void Replay::RecordSetup(const EventType& name, u32 value)
+{
+    if (!m_recording)
+        return;
+    auto firstCommand = m_records.begin();
+    while (firstCommand != m_records.end() && ReplayRecord::IsSetupId(firstCommand->eventId))
+        ++firstCommand;
+    m_records.insert(firstCommand, ReplayRecord::Setup(name, value));
+}
+
+bool Replay::GetSetup(const EventType& name, u32& value) const
+{
+    for (const ReplayRecord& record : m_setup)
+        if (record.eventId == name.Value()) {
+            value = record.fields[0];
+            return true;
+        }
+    return false;
 }
 
 bool Replay::Playback(u32 currentTurn)
@@ -58,7 +118,7 @@ void Replay::Save(u32 finalTurn, const char* name)
     const char* path = name ? name : m_fileName.c_str();
     FILE* file = OpenGameFile(path, "w");
     if (!file) {
-        fprintf(stderr, "Recorded game \"%s\" cannot be created\n", path);
+        ReportUnwritable(path);
         return;
     }
     while (!m_records.empty()) {
@@ -66,15 +126,16 @@ void Replay::Save(u32 finalTurn, const char* name)
             break;
         m_records.pop_front();
     }
-    fputs(ReplayRecord::FinalTurnLine(finalTurn).c_str(), file);
-    if (fclose(file) != 0)
-        fprintf(stderr, "Recorded game \"%s\" was not written whole\n", path);
+    const bool finalTurnWritten = fputs(ReplayRecord::FinalTurnLine(finalTurn).c_str(), file) != EOF;
+    if (fclose(file) != 0 || !finalTurnWritten || !m_records.empty())
+        ReportUnwritable(path);
 }
 
 void Replay::Load(const char* name)
 {
     m_recording = false;
     m_records.clear();
+    m_setup.clear();
     m_finalTurn = 0;
     FILE* file = OpenGameFile(name, "r");
     if (!file) {
@@ -112,7 +173,7 @@ u32 Replay::ParseFile(const std::string& text)
             continue;
         ReplayRecord record;
         if (complete && ReplayRecord::Parse(line, record))
-            m_records.push_back(record);
+            (ReplayRecord::IsSetupId(record.eventId) ? m_setup : m_records).push_back(record);
         else
             ++refused;
     }

@@ -63,6 +63,9 @@ const Command kCommands[] = {
     { Events::CreateBully.Value(), Payload::Bully },
 };
 
+// Records that describe the game; each holds one unsigned value and belongs to turn 0.
+const u32 kSetupIds[] = { Events::AISeed.Value(), Events::PlayerCount.Value() };
+
 const Command* FindCommand(u32 id)
 {
     for (const Command& command : kCommands)
@@ -183,6 +186,16 @@ bool ParseNumber(std::string_view word, T& out)
     return result.ec == std::errc() && result.ptr == end;
 }
 
+// A setup record's one value, on turn 0 only.
+bool ParseSetup(const ReplayRecord& leading, std::string_view value, ReplayRecord& out)
+{
+    ReplayRecord record = leading;
+    if (record.turn != 0 || !ParseNumber(value, record.fields[0]))
+        return false;
+    out = record;
+    return true;
+}
+
 bool ParseField(Field field, std::string_view word, u32& out)
 {
     switch (field) {
@@ -263,6 +276,8 @@ bool ReplayRecord::Parse(std::string_view line, ReplayRecord& out)
     ReplayRecord record;
     if (!ParseNumber(words[1], record.turn) || !ParseNumber(words[3], record.eventId))
         return false;
+    if (IsSetupId(record.eventId))
+        return count == kLeadingWords + 1 && ParseSetup(record, words[kLeadingWords], out);
     const Command* command = FindCommand(record.eventId);
     if (!command)
         return false;
@@ -297,6 +312,22 @@ u32 ReplayRecord::FieldCount(u32 eventId)
     return command ? LayoutOf(*command).fieldCount : 0;
 }
 
+ReplayRecord ReplayRecord::Setup(const EventType& name, u32 value)
+{
+    ReplayRecord record;
+    record.eventId = name.Value();
+    record.fields[0] = value;
+    return record;
+}
+
+bool ReplayRecord::IsSetupId(u32 eventId)
+{
+    for (u32 id : kSetupIds)
+        if (id == eventId)
+            return true;
+    return false;
+}
+
 std::string ReplayRecord::FinalTurnLine(u32 finalTurn)
 {
     return "FinalGameTurn: " + std::to_string(finalTurn);
@@ -312,6 +343,8 @@ std::string ReplayRecord::ToLine() const
             line += ' ';
             line += FormatField(layout.fields[slot], fields[slot]);
         }
+    } else if (IsSetupId(eventId)) {
+        line += ' ' + std::to_string(fields[0]);
     }
     line += '\n';
     return line;

@@ -21,7 +21,7 @@ struct ReplayRecord
 
     // Reads one line of a recorded-game file (without its line feed); false when the line is not exactly
     // "GameTurn: t EventID: id Data: fields" of one of the nine commands with numbers that parse and a payload
-    // that HasValidPayload accepts.
+    // that HasValidPayload accepts, or "GameTurn: 0 EventID: id Data: value" of a setup record.
     static bool Parse(std::string_view line, ReplayRecord& out);
 
     // Reads the file's last line, "FinalGameTurn: n"; false when its first word is not "FinalGameTurn:".
@@ -31,6 +31,12 @@ struct ReplayRecord
     // Returns how many 32-bit fields the command's payload has; 0 when the id is none of the nine commands.
     static u32 FieldCount(u32 eventId);
 
+    // A turn-0 record that describes the game (Events::AISeed, Events::PlayerCount) with its one value.
+    static ReplayRecord Setup(const EventType& name, u32 value);
+
+    // True for the type id of a record that describes the game rather than a command.
+    static bool IsSetupId(u32 eventId);
+
     // Returns the file's last line, "FinalGameTurn: " and the turn, without a line feed.
     static std::string FinalTurnLine(u32 finalTurn);
 
@@ -38,7 +44,7 @@ struct ReplayRecord
     std::string ToLine() const;
 
     // Returns a new pooled event of the command with a new payload of the fields and value 0; null when the
-    // id is none of the nine commands or the pool is empty.
+    // id is none of the nine commands (a setup record included) or the pool is empty.
     Event* MakeEvent() const;
 
     // Returns the player id field of the command; 0 when the id is none of the nine commands.
@@ -50,5 +56,5 @@ struct ReplayRecord
 
     u32 turn = 0;
     u32 eventId = 0;
-    u32 fields[kMaxFields] = {}; // record order; pick positions hold the bits of their floats
+    u32 fields[kMaxFields] = {}; // record order; pick positions hold the bits of their floats; a setup's value first
 };

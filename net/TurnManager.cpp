@@ -41,6 +41,18 @@ bool TurnManager::IsPlayingBack() const
     return m_replay.IsPlayingBack();
 }
 
+void TurnManager::RecordSetup(const EventType& name, u32 value)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    m_replay.RecordSetup(name, value);
+}
+
+bool TurnManager::GetPlaybackSetup(const EventType& name, u32& value) const
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    return m_replay.IsPlayingBack() && m_replay.GetSetup(name, value);
+}
+
 bool TurnManager::QueueLocalEvent(Event* e)
 {
     if (!e)

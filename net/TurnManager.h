@@ -47,6 +47,13 @@ public:
     // True while a recorded game is played back; commands from input are refused then.
     bool IsPlayingBack() const;
 
+    // While recording, keeps a turn-0 record that describes the game (Replay::RecordSetup).
+    void RecordSetup(const EventType& name, u32 value);
+
+    // While playing back, the value of the recording's setup record of that name; false when it has none or
+    // no recording plays back.
+    bool GetPlaybackSetup(const EventType& name, u32& value) const;
+
     // Takes a command issued on this machine, or on the host one that a client sent: a client sends it to the
     // host through the network queue, every other machine schedules it for the turn of the record still open
     // + kTurnDelay. False only for null.

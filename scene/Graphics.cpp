@@ -5,6 +5,7 @@
 
 #include "core/App.h"
 #include "core/Callback.h"
+#include "core/ErrorLog.h"
 #include "core/ResourceArchive.h"
 #include "core/TextConversion.h"
 #include "d3dx9/D3DXShapes.h"
@@ -18,6 +19,7 @@
 #include "scene/Mesh3D.h"
 #include "scene/ModelList.h"
 #include "scene/Object3D.h"
+#include "scene/ParticleBufferPool.h"
 #include "scene/RenderState.h"
 #include "scene/Sparkle.h"
 #include "win32/WinDebug.h"
@@ -62,6 +64,7 @@ Graphics::~Graphics()
         delete model;
     m_models.clear();
     DeleteEmitters();
+    ParticleBufferPool::ReleaseAll();
     if (m_terrain)
         delete m_terrain;
     if (RenderState::Exists())
@@ -138,6 +141,18 @@ Mesh3D* Graphics::GetModel(int type) const
     return type >= 0 && size_t(type) < m_models.size() ? m_models[type] : nullptr;
 }
 
+// The renderer's log lives only while it reports a shader it could not make; during loading the terrain's and
+// the text module's logs keep "LOG.html" open around it.
+static const char* const kLogModule = "graphics";
+static const int kMsgShaderNotMade = 0;
+
+static void LogShaderFailure(const char* file, const std::string& reason)
+{
+    ErrorLog log(kLogModule);
+    log.SetFunction("InitShaders");
+    log.LogDetail(kMsgShaderNotMade, std::string(file) + ": " + reason.substr(0, reason.find('\n')));
+}
+
 // A shader that does not compile is reported and left out: the objects it would draw go through the fixed
 // pipeline instead, and no null shader is ever set.
 void Graphics::InitShaders()
@@ -176,12 +191,15 @@ bool Graphics::CompileShader(const char* file, IDirect3DVertexShader9** shader, 
     const std::wstring path = StringToWide(file);
     HRESULT hr = D3DXCompileShaderFromFileW(path.c_str(), nullptr, nullptr, "Main", "vs_1_1", D3DXSHADER_DEBUG,
                                             &code, &errors, table);
+    std::string errorText;
     if (errors) {
-        OutputDebugStringA(static_cast<const char*>(errors->GetBufferPointer()));
+        errorText = static_cast<const char*>(errors->GetBufferPointer());
+        OutputDebugStringA(errorText.c_str());
         errors->Release();
     }
     if (FAILED(hr)) {
         DXUTTrace(__FILE__, DWORD(__LINE__), hr, L"D3DXCompileShaderFromFile", true);
+        LogShaderFailure(file, errorText.empty() ? "it did not compile" : errorText);
         if (*table)
             (*table)->Release();
         *table = nullptr;
@@ -191,6 +209,7 @@ bool Graphics::CompileShader(const char* file, IDirect3DVertexShader9** shader, 
     code->Release();
     if (FAILED(hr)) {
         DXUTTrace(__FILE__, DWORD(__LINE__), hr, L"Device->CreateVertexShader", true);
+        LogShaderFailure(file, "the device refused its compiled code");
         (*table)->Release();
         *table = nullptr;
         *shader = nullptr;
@@ -463,6 +482,7 @@ void Graphics::RenderEffects()
 void Graphics::OnLostDevice()
 {
     DeleteEmitters();
+    ParticleBufferPool::ReleaseAll();
 }
 
 void Graphics::DeleteEmitters()

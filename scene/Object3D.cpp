@@ -254,26 +254,28 @@ void Object3D::Draw(const D3DXMATRIX& world, const D3DXMATRIX& view, const D3DXM
         DrawFrame(m_frameRoot, world, view, projection, paint);
 }
 
+// A frame, then its sibling's tree, then its children's.
 void Object3D::DrawFrame(MeshFrame* frame, const D3DXMATRIX& world, const D3DXMATRIX& view,
                          const D3DXMATRIX& projection, Paint paint)
 {
+    if (!frame)
+        return;
     Graphics* graphics = Graphics::Instance();
     IDirect3DDevice9* device = graphics->GetDevice();
-    for (; frame; frame = static_cast<MeshFrame*>(frame->pFrameSibling)) {
-        D3DXMATRIX frameWorld, worldView, worldViewProjection;
-        D3DXMatrixMultiply(&frameWorld, &frame->m_combined, &world);
-        device->SetTransform(D3DTS_WORLD, &frameWorld);
-        D3DXMatrixMultiply(&worldView, &frameWorld, &view);
-        D3DXMatrixMultiply(&worldViewProjection, &worldView, &projection);
-        graphics->SetObjectMatrices(worldView, worldViewProjection);
-        if (const MeshContainer* container = static_cast<const MeshContainer*>(frame->pMeshContainer)) {
-            if (paint == Paint::kShell && container->MeshData.pMesh->GetFVF())
-                DrawShell(container->MeshData.pMesh);
-            else
-                DrawMaterials(*container, paint == Paint::kTextured);
-        }
-        DrawFrame(static_cast<MeshFrame*>(frame->pFrameFirstChild), world, view, projection, paint);
+    D3DXMATRIX frameWorld, worldView, worldViewProjection;
+    D3DXMatrixMultiply(&frameWorld, &frame->m_combined, &world);
+    device->SetTransform(D3DTS_WORLD, &frameWorld);
+    D3DXMatrixMultiply(&worldView, &frameWorld, &view);
+    D3DXMatrixMultiply(&worldViewProjection, &worldView, &projection);
+    graphics->SetObjectMatrices(worldView, worldViewProjection);
+    if (const MeshContainer* container = static_cast<const MeshContainer*>(frame->pMeshContainer)) {
+        if (paint == Paint::kShell && container->MeshData.pMesh->GetFVF())
+            DrawShell(container->MeshData.pMesh);
+        else
+            DrawMaterials(*container, paint == Paint::kTextured);
     }
+    DrawFrame(static_cast<MeshFrame*>(frame->pFrameSibling), world, view, projection, paint);
+    DrawFrame(static_cast<MeshFrame*>(frame->pFrameFirstChild), world, view, projection, paint);
 }
 
 void Object3D::DrawMaterials(const MeshContainer& container, bool useTextures)
@@ -310,13 +312,15 @@ void Object3D::DrawShell(ID3DXMesh* mesh)
         vertices->Release();
 }
 
+// The dust rises when the lifetime runs out, not on every physics frame until a turn deletes the projectile.
 void Object3D::UpdateLifetime(float dt)
 {
+    const bool expiredBefore = m_age > kProjectileLifetime;
     m_age += dt;
     if (m_age <= kProjectileLifetime)
         return;
     m_alive = false;
-    if (Graphics::Exists())
+    if (!expiredBefore && Graphics::Exists())
         Graphics::Instance()->SpawnDust(m_body.position.x, m_body.position.y, m_body.position.z);
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/ResourceArchive.h"
 #include "d3dx9/D3DXTexture.h"
+#include "scene/ParticleBufferPool.h"
 #include "scene/ParticleRandom.h"
 
 namespace {
@@ -34,8 +35,7 @@ ParticleSystem::~ParticleSystem()
 {
     if (m_texture)
         m_texture->Release();
-    if (m_vertexBuffer)
-        m_vertexBuffer->Release();
+    ParticleBufferPool::Give(m_vertexBuffer);
 }
 
 bool ParticleSystem::Init(IDirect3DDevice9* device, const char* textureName)
@@ -56,12 +56,10 @@ bool ParticleSystem::Init(IDirect3DDevice9* device, const char* textureName)
 
 bool ParticleSystem::CreateVertexBuffer()
 {
-    if (!m_device || FAILED(m_device->CreateVertexBuffer(kVertexCapacity * sizeof(ParticleVertex), kVertexUsage,
-                                                         kParticleFVF, D3DPOOL_DEFAULT, &m_vertexBuffer, nullptr))) {
-        m_vertexBuffer = nullptr;
-        return false;
-    }
-    return true;
+    m_vertexBuffer = m_device ? ParticleBufferPool::Take(m_device, kVertexCapacity * sizeof(ParticleVertex),
+                                                         kVertexUsage, kParticleFVF)
+                              : nullptr;
+    return m_vertexBuffer != nullptr;
 }
 
 void ParticleSystem::ResetAll()

@@ -1,6 +1,9 @@
 #include "scene/Physics.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
 
 #include "core/Callback.h"
 #include "core/EventHandler.h"
@@ -23,6 +26,9 @@ bool IsStill(const Vector3& velocity)
     return velocity.LengthSq() < Physics::kRestSpeedSq;
 }
 
+// The setting that sends the collision progress lines to the standard output.
+const char* const kCollisionLogSetting = "VNH_COLLISION_LOG";
+
 Sphere SphereOf(const PhysicsBody& body)
 {
     Sphere sphere;
@@ -42,6 +48,13 @@ void Physics::Init()
     events->RegisterHandler(Events::OverCell, new EventHandler<Physics>(this, &Physics::OnOverCell));
     BuildCollisionTable();
     m_stepScale = 1.0f;
+}
+
+Physics::Physics()
+{
+    const char* setting = std::getenv(kCollisionLogSetting);
+    if (setting && std::strcmp(setting, "1") == 0)
+        m_progress = &std::cout;
 }
 
 void Physics::Update(float dt)

@@ -30,8 +30,16 @@ public:
     // The share of its speed a projectile keeps from a bounce on the ground.
     static constexpr float kGroundDamping = 0.99f;
 
+    // Reads where the collision progress lines go (VNH_COLLISION_LOG).
+    Physics();
+
     // Registers OnPicker for "Picker" and "Move" and OnOverCell for "OverCell", then fills the collision table.
     void Init();
+
+    // The stream the collision pass hands to the sphere tests: the standard output when VNH_COLLISION_LOG is
+    // 1, otherwise one that drops them, as a windowed program without a console does (in a busy game they
+    // are thousands of lines a frame).
+    std::ostream& GetProgressStream() { return *m_progress; }
 
     // Integrates every projectile of the render set and ages it by dt.
     void Update(float dt);
@@ -90,4 +98,6 @@ private:
 
     std::vector<std::pair<int, int>> m_collisionPairs;
     float m_stepScale = 1.0f;
+    std::ostream m_dropped{ nullptr };   // without a buffer: every write is refused at once
+    std::ostream* m_progress = &m_dropped;
 };

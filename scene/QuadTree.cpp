@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <new>
 
 #include "core/App.h"
@@ -191,7 +190,7 @@ bool QuadTree::TestPair(QuadTreeNode* node, Object3D* a, Object3D* b, Physics* p
             // The target's own motion is never changed by a hit: it is still for the test and restored after.
             const Vector3 velocity = b->GetBody().heading;
             b->GetBody().heading = Vector3();
-            const bool hit = physics->SphereSphere(body, b->GetBody(), std::cout);
+            const bool hit = physics->SphereSphere(body, b->GetBody(), physics->GetProgressStream());
             b->GetBody().heading = velocity;
             if (hit) {
                 if (a->GetTarget() == b)
@@ -207,7 +206,7 @@ bool QuadTree::TestPair(QuadTreeNode* node, Object3D* a, Object3D* b, Physics* p
     }
     Plane ground;
     if (Terrain::Instance()->GetPlane(body.position.x, body.position.z, &ground))
-        physics->SphereGround(body, ground, std::cout);
+        physics->SphereGround(body, ground, physics->GetProgressStream());
     return false;
 }
 

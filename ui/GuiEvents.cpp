@@ -212,7 +212,7 @@ void EnterJoinerLobby()
     for (int id : kTeamListsOfOthers)
         ui->ShowControl(id, DXUT_CONTROL_COMBOBOX, false);
     ui->SetupLobby(false);
-    ui->PostRecordGame();
+    ui->PostNetworkRecording();
 }
 
 void ConfirmNetworkChoice()
@@ -222,7 +222,7 @@ void ConfirmNetworkChoice()
         UI()->EnterLobby();
         SetStaticText(kStatusLine, L"Waiting for other players to join");
         UI()->SetupLobby(true);
-        UI()->PostRecordGame();
+        UI()->PostNetworkRecording();
     } else if (IsChecked(kJoinIPRadio, DXUT_CONTROL_RADIOBUTTON)) {
         PostToNetwork(MakeEvent(Events::ConnectToIP, new TextEventData(UI()->GetIPAddress().c_str())));
         EnterJoinerLobby();

@@ -76,7 +76,11 @@ void UIState::AddChatLine(const std::wstring& line)
 void UIState::RefreshChatList()
 {
     CDXUTListBox* list = static_cast<CDXUTListBox*>(GetControl(kChatList, DXUT_CONTROL_LISTBOX));
-    if (!list || m_chatLog.empty())
+    if (!list)
+        return;
+    // The list is refilled on every layout of the screen, a device reset's too.
+    list->RemoveAllItems();
+    if (m_chatLog.empty())
         return;
     for (const std::wstring& line : m_chatLog)
         list->AddItem(line.c_str(), nullptr);

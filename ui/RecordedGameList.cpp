@@ -7,6 +7,7 @@
 #include "core/TextConversion.h"
 #include "dxut/DXUTgui.h"
 #include "net/PathEventData.h"
+#include "net/Replay.h"
 #include "ui/ControlIds.h"
 #include "ui/RecordedGameName.h"
 #include "ui/UIState.h"
@@ -88,6 +89,20 @@ bool UIState::PostRecordGame()
         return false;
     }
     Queue(Events::RecordGame, path);
+    return true;
+}
+
+void UIState::PostNetworkRecording()
+{
+    std::string path = MakeRecordingPath();
+    if (path.empty())
+        path = kRecordedGamesFolder + MakeRecordedGameName();
+    Queue(Events::RecordGame, path);
+}
+
+bool UIState::OnRecordingFailed(Event*)
+{
+    ShowNotice(kRecordingFailedNotice);
     return true;
 }
 

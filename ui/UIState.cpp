@@ -10,6 +10,7 @@
 #include "core/TextConversion.h"
 #include "dxut/DXUTgui.h"
 #include "framework/DXUT.h"
+#include "net/Replay.h"
 #include "net/TextEventData.h"
 #include "scene/Fireworks.h"
 #include "scene/Graphics.h"
@@ -231,6 +232,7 @@ void UIState::RegisterHandlers()
     EventManager* events = EventManager::Instance();
     events->RegisterHandler(Events::ChatText, new EventHandler<UIState>(this, &UIState::OnChatText));
     events->RegisterHandler(Events::PlayerDied, new EventHandler<UIState>(this, &UIState::OnPlayerDied));
+    events->RegisterHandler(Events::RecordingFailed, new EventHandler<UIState>(this, &UIState::OnRecordingFailed));
     IEventHandler* network = new EventHandler<UIState>(this, &UIState::OnNetworkEvent);
     for (const EventType& type : { Events::ServerFound, Events::BeginGame, Events::ConnectedToServer,
                                    Events::NewNetworkConnection, Events::PlayerDisconnect,

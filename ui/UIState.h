@@ -119,6 +119,11 @@ public:
     // Posts "RecordGame" with the path of a new recording; a recording that cannot be made is logged and
     // shown, and false.
     bool PostRecordGame();
+    // Posts "RecordGame" for the network game this machine enters: every machine records, and one whose
+    // recording cannot be made plays all the same, its recorder reporting the failure.
+    void PostNetworkRecording();
+    // The recorder's "RecordingFailed": says so in the notice line.
+    bool OnRecordingFailed(Event* e);
     // Posts "ReplayGame" with the recording chosen in the list. False when it cannot be read (logged and
     // shown), so that no game loads that would stand still; a name without 8-bit form is no playback.
     bool PostReplayGame();

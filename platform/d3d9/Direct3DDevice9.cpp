@@ -942,6 +942,7 @@ HRESULT IDirect3DDevice9::Draw(const Primitives& primitives, const VertexSource*
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     } else
         glDrawArrays(primitives.mode, GLint(primitives.first), GLsizei(primitives.vertexCount));
+    ++m_drawCalls;
     return D3D_OK;
 }
 

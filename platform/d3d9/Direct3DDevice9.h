@@ -199,6 +199,9 @@ public:
     // the top; width and height receive its size.
     HRESULT ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* width, UINT* height);
 
+    // The draws that reached OpenGL since the device was made (for the benchmarks' draws per unit).
+    UINT64 DrawCalls() const { return m_drawCalls; }
+
     // The state shadow, for state blocks.
     const DeviceState& State() const { return m_state; }
 
@@ -262,4 +265,5 @@ private:
     std::map<std::string, std::unique_ptr<ShaderUniforms>, std::less<>> m_shaderUniforms;   // by GLSL source
     bool m_inScene = false;
     ArrayBinding m_arrays;   // no declaration: nothing bound yet
+    UINT64 m_drawCalls = 0;
 };

@@ -9,8 +9,7 @@ IDirect3DTexture9::IDirect3DTexture9(UINT width, UINT height, UINT levels, DWORD
     for (UINT i = 0; i < levels; ++i) {
         UINT w = std::max(1u, width >> i);
         UINT h = std::max(1u, height >> i);
-        UINT pitch = TextureRowPitch(format, w);
-        m_levels.push_back({ w, h, pitch, std::vector<BYTE>(size_t(pitch) * TextureRowCount(format, h), 0) });
+        m_levels.push_back({ w, h, TextureRowPitch(format, w), {} });
     }
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
@@ -21,8 +20,10 @@ IDirect3DTexture9::IDirect3DTexture9(UINT width, UINT height, UINT levels, DWORD
     glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, autoMipmaps ? GL_TRUE : GL_FALSE);
     if (!autoMipmaps)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
+    // A new texture reads as zeros, as the first level's zeros serve every smaller level.
+    const std::vector<BYTE> zeros(levels ? LevelSize(m_levels[0]) : 0, 0);
     for (UINT i = 0; i < levels; ++i)
-        Upload(i);
+        Upload(i, zeros.data());
     glBindTexture(GL_TEXTURE_2D, GLuint(previous));
 }
 
@@ -66,6 +67,8 @@ HRESULT IDirect3DTexture9::LockRect(UINT level, D3DLOCKED_RECT* locked, const RE
     size_t offset = m_format.compressed
         ? size_t(top / 4) * l.pitch + size_t(left / 4) * m_format.bytesPerUnit
         : size_t(top) * l.pitch + size_t(left) * m_format.bytesPerUnit;
+    l.bytes.resize(LevelSize(l));
+    ReadBack(level, l.bytes.data());
     locked->Pitch = static_cast<INT>(l.pitch);
     locked->pBits = l.bytes.data() + offset;
     l.locked = true;
@@ -77,13 +80,28 @@ HRESULT IDirect3DTexture9::UnlockRect(UINT level)
 {
     if (level >= m_levels.size() || !m_levels[level].locked)
         return D3DERR_INVALIDCALL;
-    m_levels[level].locked = false;
-    if (!m_levels[level].readOnly)
-        Upload(level);
+    Level& l = m_levels[level];
+    l.locked = false;
+    if (!l.readOnly)
+        Upload(level, l.bytes.data());
+    std::vector<BYTE>().swap(l.bytes);
     return D3D_OK;
 }
 
-void IDirect3DTexture9::Upload(UINT level)
+size_t IDirect3DTexture9::HeldBytes() const
+{
+    size_t held = 0;
+    for (const Level& l : m_levels)
+        held += l.bytes.capacity();
+    return held;
+}
+
+size_t IDirect3DTexture9::LevelSize(const Level& level) const
+{
+    return size_t(level.pitch) * TextureRowCount(m_format, level.height);
+}
+
+void IDirect3DTexture9::Upload(UINT level, const BYTE* bytes)
 {
     const Level& l = m_levels[level];
     GLint previous = 0;
@@ -93,9 +111,24 @@ void IDirect3DTexture9::Upload(UINT level)
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     if (m_format.compressed)
         glCompressedTexImage2D(GL_TEXTURE_2D, GLint(level), m_format.glInternal, GLsizei(l.width), GLsizei(l.height),
-                               0, GLsizei(l.bytes.size()), l.bytes.data());
+                               0, GLsizei(LevelSize(l)), bytes);
     else
         glTexImage2D(GL_TEXTURE_2D, GLint(level), GLint(m_format.glInternal), GLsizei(l.width), GLsizei(l.height), 0,
-                     m_format.glFormat, m_format.glType, l.bytes.data());
+                     m_format.glFormat, m_format.glType, bytes);
+    glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+}
+
+void IDirect3DTexture9::ReadBack(UINT level, BYTE* bytes) const
+{
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, m_glName);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    if (m_format.compressed)
+        glGetCompressedTexImage(GL_TEXTURE_2D, GLint(level), bytes);
+    else
+        glGetTexImage(GL_TEXTURE_2D, GLint(level), m_format.glFormat, m_format.glType, bytes);
     glBindTexture(GL_TEXTURE_2D, GLuint(previous));
 }

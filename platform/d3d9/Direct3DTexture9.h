@@ -1,6 +1,7 @@
 #pragma once
-// A 2-D texture with its mip levels. Each level keeps a CPU copy that LockRect hands out; UnlockRect uploads the
-// level (compressed formats go up compressed). Row 0 of a level is the image's top row, texture coordinate v = 0.
+// A 2-D texture with its mip levels. The pixels live in OpenGL alone: LockRect reads a level back into a CPU copy
+// that lives only while the level is locked, and UnlockRect uploads it (compressed formats go up compressed) and
+// lets it go. Row 0 of a level is the image's top row, texture coordinate v = 0.
 
 #include <vector>
 
@@ -34,17 +35,22 @@ public:
     // Returns the number of mip levels for a chain down to 1 x 1.
     static UINT FullChainLength(UINT width, UINT height);
 
+    // The bytes of CPU copies held (those of the locked levels).
+    size_t HeldBytes() const;
+
 private:
     struct Level {
         UINT width;
         UINT height;
         UINT pitch;
-        std::vector<BYTE> bytes;
+        std::vector<BYTE> bytes;   // only while locked
         bool locked = false;
         bool readOnly = false;
     };
 
-    void Upload(UINT level);
+    size_t LevelSize(const Level& level) const;
+    void Upload(UINT level, const BYTE* bytes);
+    void ReadBack(UINT level, BYTE* bytes) const;
 
     const TextureFormat& m_format;
     DWORD m_usage;

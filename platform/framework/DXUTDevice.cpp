@@ -23,6 +23,19 @@ void DesktopSize(SDL_Window* window, int* width, int* height)
     *height = mode.h;
 }
 
+// Full screen covers the window's screen. A window manager would move and size the window for the
+// full-screen flag; without one nobody does, so the window is put there before the flag is set.
+void CoverScreen(SDL_Window* window)
+{
+    SDL_Rect screen = {};
+    if (DXUTScreenBounds(&screen)) {
+        SDL_SetWindowBordered(window, SDL_FALSE);
+        SDL_SetWindowPosition(window, screen.x, screen.y);
+        SDL_SetWindowSize(window, screen.w, screen.h);
+    }
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 // The settings before the program's device callbacks see them: the caller's wishes, then the command line.
 DXUTDeviceSettings InitialSettings(UINT adapter, bool windowed, int width, int height)
 {
@@ -69,11 +82,13 @@ void FitWindow(D3DPRESENT_PARAMETERS* pp)
     DXUTState& state = GetDXUTState();
     if (pp->Windowed) {
         SDL_SetWindowFullscreen(state.window, 0);
+        SDL_SetWindowBordered(state.window, SDL_TRUE);
         SDL_SetWindowSize(state.window, int(pp->BackBufferWidth), int(pp->BackBufferHeight));
         state.windowedWidth = int(pp->BackBufferWidth);
         state.windowedHeight = int(pp->BackBufferHeight);
+        DXUTPlaceWindow();
     } else {
-        SDL_SetWindowFullscreen(state.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        CoverScreen(state.window);
         int width, height;
         DesktopSize(state.window, &width, &height);
         pp->BackBufferWidth = UINT(width);

@@ -32,6 +32,8 @@ struct DXUTState {
     std::unique_ptr<MessageTranslator> translator;
     int windowedWidth = kDefaultWindowWidth;   // the size to return to from full screen
     int windowedHeight = kDefaultWindowHeight;
+    int windowX = CW_USEDEFAULT;   // the window's place when windowed; CW_USEDEFAULT centres it on its screen
+    int windowY = CW_USEDEFAULT;
 
     IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* device = nullptr;
@@ -61,6 +63,13 @@ HRESULT DXUTCallDeviceReset();
 
 // Resets the device to a back buffer of width × height, windowed or not, inside lost and reset callbacks.
 HRESULT DXUTResetDevice(int width, int height, bool windowed);
+
+// The bounds of the screen the window is on (the first when that is unknown); false when SDL knows none.
+bool DXUTScreenBounds(SDL_Rect* screen);
+
+// Puts the window, at its present size, where it belongs: at the place asked for, centred on its screen on
+// each axis without one.
+void DXUTPlaceWindow();
 
 // Delivers every pending SDL event to the window procedure as messages.
 void DXUTPumpMessages();

@@ -28,18 +28,12 @@ void ModalBoxEnds()
     }
 }
 
-void PlaceWindow(SDL_Window* window, int x, int y)
+// The command line's place overrules the caller's.
+void ChoosePlace(int x, int y)
 {
-    const CommandLineOptions& options = GetDXUTState().options;
-    if (options.haveStartX)
-        x = options.startX;
-    if (options.haveStartY)
-        y = options.startY;
-    if (x != CW_USEDEFAULT || y != CW_USEDEFAULT) {
-        int currentX, currentY;
-        SDL_GetWindowPosition(window, &currentX, &currentY);
-        SDL_SetWindowPosition(window, x != CW_USEDEFAULT ? x : currentX, y != CW_USEDEFAULT ? y : currentY);
-    }
+    DXUTState& state = GetDXUTState();
+    state.windowX = state.options.haveStartX ? state.options.startX : x;
+    state.windowY = state.options.haveStartY ? state.options.startY : y;
 }
 
 bool IsKeyMessage(UINT message)
@@ -48,7 +42,8 @@ bool IsKeyMessage(UINT message)
 }
 
 // The framework's own answers to what the program left alone. WM_SIZE needs none: the window cannot be
-// resized by hand, and every size change of the framework's own resets the device where it is made.
+// resized by hand, and every size change of the framework's own resets the device where it is made. Escape
+// is left to the program: players press it to close a list or drop a tool, and a game must not end on it.
 LRESULT DefaultHandling(HWND window, UINT message, WPARAM wParam)
 {
     DXUTState& state = GetDXUTState();
@@ -57,10 +52,6 @@ LRESULT DefaultHandling(HWND window, UINT message, WPARAM wParam)
         if (wParam == VK_RETURN && state.handleDefaultHotkeys)
             DXUTToggleFullScreen();
         else if (wParam == VK_F4)
-            SendMessageW(window, WM_CLOSE, 0, 0);
-        return 0;
-    case WM_KEYDOWN:
-        if (wParam == VK_ESCAPE && state.handleDefaultHotkeys)
             SendMessageW(window, WM_CLOSE, 0, 0);
         return 0;
     case WM_CLOSE:
@@ -86,11 +77,31 @@ HRESULT DXUTCreateWindow(const WCHAR* title, HINSTANCE, HICON, HMENU, int x, int
     state.window = CreateDeviceWindow(utf8Title.c_str(), state.windowedWidth, state.windowedHeight, SDL_WINDOW_HIDDEN);
     if (!state.window)
         return DXUT_ERR_MSGBOX(L"CreateDeviceWindow", E_FAIL);
-    PlaceWindow(state.window, x, y);
+    ChoosePlace(x, y);
+    DXUTPlaceWindow();
     state.translator = std::make_unique<MessageTranslator>(DXUTGetHWND());
     SetMessageBoxModalHook(ModalBoxBegins, ModalBoxEnds);
     SDL_StartTextInput();
     return S_OK;
+}
+
+bool DXUTScreenBounds(SDL_Rect* screen)
+{
+    const int display = SDL_GetWindowDisplayIndex(GetDXUTState().window);
+    return SDL_GetDisplayBounds(display < 0 ? 0 : display, screen) == 0;
+}
+
+void DXUTPlaceWindow()
+{
+    DXUTState& state = GetDXUTState();
+    SDL_Rect screen = {};
+    if (!DXUTScreenBounds(&screen))
+        return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(state.window, &width, &height);
+    const int x = state.windowX != CW_USEDEFAULT ? state.windowX : screen.x + (screen.w - width) / 2;
+    const int y = state.windowY != CW_USEDEFAULT ? state.windowY : screen.y + (screen.h - height) / 2;
+    SDL_SetWindowPosition(state.window, x, y);
 }
 
 LRESULT DXUTStaticWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

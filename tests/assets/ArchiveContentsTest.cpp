@@ -23,7 +23,7 @@ TEST(ArchiveContents, MessageTablesHaveTheirLines)
 {
     // The logs index their tables by line number: font and terrain use codes up to 2 and 5.
     const struct { const char* name; size_t lines; } tables[] = {
-        { "text.txt", 1 }, { "font.txt", 3 }, { "terrain.txt", 6 }, { "tga.txt", 1 }, { "renderstate.txt", 1 },
+        { "text.txt", 1 }, { "font.txt", 3 }, { "terrain.txt", 6 }, { "tga.txt", 1 }, { "renderstate.txt", 1 }, { "graphics.txt", 1 },
     };
     for (const auto& table : tables) {
         const std::string text = built::Entry(table.name);

@@ -186,7 +186,9 @@ TEST_F(Jukebox, PlaylistLinesAreTrimmedCommentsAndMissingFilesSkipped)
                        + root + "/" + std::string(600, 'x') + "\n"
                        + root + "/music/three.wav";
     EXPECT_TRUE(audio->LoadPlaylist(Playlist("list.M3u", text).c_str()));
-    EXPECT_EQ(audio->GetPlaylist(), Keys({ "music/one.wav", "music/two.wav", "music/three.wav" }));
+    EXPECT_EQ(audio->GetPlaylist(), (std::vector<std::string>{ root + "/music/one.wav", root + "\\music\\two.wav",
+                                                               root + "/music/three.wav" }))
+        << "a line is its track's key as written";
     EXPECT_EQ(audio->GetTrackNames(), (std::vector<std::wstring>{ L"one.wav", L"two.wav", L"three.wav" }));
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "core/App.h"
 #include "core/Callback.h"
@@ -11,6 +14,7 @@
 #include "game/AI.h"
 #include "game/Pathfinder.h"
 #include "game/Player.h"
+#include "net/PathEventData.h"
 #include "net/TurnManager.h"
 #include "tests/core/ScratchFolder.h"
 
@@ -100,6 +104,42 @@ TEST_F(AppTest, SinglePlayerGameHasTheHumanAndTheComputerAndRunsTurns)
         OnFrameMove(DXUTGetD3DDevice(), 0.0, 0.05f);
     EXPECT_EQ(TurnManager::Instance()->GetCurrentTurn(), pausedTurn);
     m_app->Unpause();
+}
+
+// A recorded network game names its players; playback builds that many humans and no computer. Any other
+// recording, one without the line included, plays as a single-player game.
+TEST_F(AppTest, PlaybackBuildsThePlayersTheRecordingNames)
+{
+    const std::string countLine = "GameTurn: 0 EventID: " + std::to_string(Events::PlayerCount.Value()) + " Data: ";
+    struct Case
+    {
+        std::string setup;
+        std::vector<bool> computers; // one per player, in id order
+    } cases[] = {
+        { "", { false, true } },
+        { countLine + "4\n", { false, false, false, false } },
+        { countLine + "3\n", { false, false, false } },
+        { countLine + "1\n", { false, true } },
+        { countLine + "5\n", { false, true } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setup);
+        std::ofstream("game.vnp") << c.setup << "GameTurn: 3 EventID: 43599328 Data: 5000 33\nFinalGameTurn: 50";
+        m_app->m_playerCount = 1;
+        EventManager::Instance()->QueueEvent(new Event(Events::ReplayGame, new PathEventData("game.vnp"), 0));
+        OnFrameMove(DXUTGetD3DDevice(), 0.0, 0.0f);
+        int step = 0;
+        while (!m_app->LoadStep(&step)) {
+        }
+        std::vector<bool> computers;
+        for (const Player* player : m_app->m_players)
+            computers.push_back(player->IsComputer());
+        EXPECT_EQ(computers, c.computers);
+        EXPECT_EQ(m_app->m_playerCount, int(c.computers.size()));
+        EXPECT_EQ(m_app->m_localPlayer, m_app->m_players.front());
+        EXPECT_EQ(m_app->GetLocalPlayerId(), 5000);
+        m_app->Shutdown();
+    }
 }
 
 TEST_F(AppTest, LagNoticesMarkTheLaggingPlayer)

@@ -264,17 +264,25 @@ TEST_F(ComboBoxes, DropdownChoosesByMouseAndEnter)
     EXPECT_EQ(s_events.size(), 2u);
 }
 
-TEST_F(ComboBoxes, ClickOutsideRestoresTheHighlightAndReports)
+// The press that closes the list is the press of the control under the point too: one click, not two.
+TEST_F(ComboBoxes, ClickOutsideRestoresTheHighlightReportsAndReachesTheControlThere)
 {
-    Click(20, 10);
-    dialog.OnRender(0.01f);
-    const RECT fourth = combo->GetItem(3)->rcActive;
-    Mouse(WM_MOUSEMOVE, fourth.left + 2, fourth.top + 2);
-    EXPECT_EQ(combo->m_iFocused, 3);
-    Click(10, 305);
-    EXPECT_FALSE(combo->m_bOpened);
-    EXPECT_EQ(combo->m_iFocused, 0);
-    EXPECT_EQ(EventCodes(), std::vector<UINT>{ EVENT_COMBOBOX_SELECTION_CHANGED });
+    struct Case { const char* name; int x, y; std::vector<UINT> events; } cases[] = {
+        { "on the button", 10, 305, { EVENT_COMBOBOX_SELECTION_CHANGED, EVENT_BUTTON_CLICKED } },
+        { "on nothing", 300, 305, { EVENT_COMBOBOX_SELECTION_CHANGED } },
+    };
+    for (const Case& c : cases) {
+        s_events.clear();
+        Click(20, 10);
+        dialog.OnRender(0.01f);
+        const RECT fourth = combo->GetItem(3)->rcActive;
+        Mouse(WM_MOUSEMOVE, fourth.left + 2, fourth.top + 2);
+        EXPECT_EQ(combo->m_iFocused, 3) << c.name;
+        Click(c.x, c.y);
+        EXPECT_FALSE(combo->m_bOpened) << c.name;
+        EXPECT_EQ(combo->m_iFocused, 0) << c.name;
+        EXPECT_EQ(EventCodes(), c.events) << c.name;
+    }
 }
 
 TEST_F(ComboBoxes, OnlyItemsThatFitAreLaidOut)

@@ -1,6 +1,7 @@
 // Whole network games on loopback: a host and two or three clients, each machine a process of the game with a
 // scripted player at its interface. Every machine must record the same commands, hold the same world after
 // every turn, and show what each player's commands built; also when datagrams are lost, doubled and late.
+// Played back on a machine alone, the recording must hold that world again after every turn.
 
 #include "tests/core/ScratchFolder.h"
 #include "tests/net/driver/NetGameRun.h"
@@ -16,6 +17,15 @@ namespace {
 const u32 kTurns = 80;
 const double kPlaySeconds = 90.0;
 const char* const kFaults = "drop:0.1,dup:0.01,reorder:0.05,seed:7";
+const u32 kShortGameTurns = 20;
+
+size_t Occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
 
 // Each machine's own troop and tower kinds (Red's type ids), and where its player builds from its base: the
 // clients join in any order, so no two machines build on the same cell whichever side their players get.
@@ -122,6 +132,33 @@ TEST_P(NetGame, EveryMachinePlaysTheSameGame)
     for (size_t i = 0; i < game.Size(); ++i)
         ids.insert(game[i].playerId);
     EXPECT_EQ(ids.size(), game.Size()) << "every machine plays a player of its own";
+
+    const NetGameRun::Machine watcher = game.PlayBack(host.recording, kPlaySeconds);
+    EXPECT_EQ(watcher.exitCode, 0) << watcher.output;
+    EXPECT_EQ(watcher.state, host.state) << "the players of the recorded game, and no computer";
+    for (u32 turn = 2; turn <= kTurns; ++turn) {
+        ASSERT_EQ(watcher.digests.count(turn), 1u) << "turn " << turn << " played back";
+        ASSERT_EQ(watcher.digests.at(turn), host.digests.at(turn)) << "world after turn " << turn << " played back";
+    }
+}
+
+// A machine whose recordings folder cannot be made plays the game all the same, tells its player once, and keeps
+// the failure in its LOG.html together with the game's other logs.
+TEST(NetGameRecording, ARecordingThatCannotBeMadeIsLoggedAndShownOnEveryMachine)
+{
+    ScratchFolder scratch;
+    NetGameRun game(1, kShortGameTurns, u16(61000 + (getpid() % 400) * 5));
+    game.BlockRecordings();
+    const bool played = game.Play(kPlaySeconds);
+    for (size_t i = 0; i < game.Size(); ++i) {
+        const NetGameRun::Machine& m = game[i];
+        SCOPED_TRACE("machine " + std::to_string(i) + ":\n" + m.output);
+        EXPECT_EQ(m.exitCode, 0);
+        EXPECT_EQ(Occurrences(m.output, "driver: notice \"This game cannot be recorded.\""), 1u);
+        EXPECT_EQ(Occurrences(m.log, "Recorded game cannot be written"), 1u) << m.log;
+        EXPECT_NE(m.log.find("Terrain built."), std::string::npos) << "the game's own log is there too:\n" << m.log;
+    }
+    EXPECT_TRUE(played);
 }
 
 INSTANTIATE_TEST_SUITE_P(Loopback, NetGame,

@@ -1,5 +1,6 @@
 #include "net/ConnectionEventData.h"
 #include "net/TextEventData.h"
+#include "tests/net/ForgedDatagram.h"
 #include "tests/net/LoopbackSockets.h"
 #include "tests/net/NetTestSupport.h"
 #include "win32/WinTime.h"
@@ -451,6 +452,49 @@ TEST(Network, CancelEndsTheThreadAndHostingAgainStartsAfresh)
 
 namespace {
 
+// A turn record of one troop: the player's kind, on the turn (0 for a client's commands).
+TurnRecord TroopRecord(u32 turn, u32 player, s32 kind)
+{
+    TurnRecord record;
+    record.turn = turn;
+    Event* troop = Troop(player, kind);
+    record.events.resize(1);
+    EventItem::Pack(*troop, record.events[0]);
+    Event::Free(troop);
+    return record;
+}
+
+// Stamps a packet's header as the stream of client 5001's connection numbers it.
+void StampNumbered(Packet& p, u32 connectionId, u32 sequence)
+{
+    PacketHeader h = p.GetHeader();
+    h.linkId = connectionId;
+    h.sequence = sequence;
+    h.lastSent = sequence;
+    h.playerId = 5001;
+    p.SetHeader(h);
+}
+
+// A packet of a header alone.
+Packet HeaderOnly(u32 type, u32 linkId, u32 sequence, u32 playerId)
+{
+    PacketHeader h;
+    h.type = type;
+    h.linkId = linkId;
+    h.sequence = sequence;
+    h.playerId = playerId;
+    Packet p;
+    p.Write(&h, 1);
+    return p;
+}
+
+// The client's control packets, as a client's stream builds them.
+Packet ClientControl(u32 connectionId, u32 flag, u32 lastReceived, u32 from = 0, u32 to = 0)
+{
+    const PacketHeader h = { PacketControl, connectionId, 1, 0, lastReceived, 0, 0, 1, 5001, 0, 0 };
+    return loopback::ControlPacket(h, flag, from, to);
+}
+
 // A scripted client that speaks raw UDP to a hosting Network module on loopback.
 class ScriptedClientTest : public loopback::WinsockTest
 {
@@ -487,6 +531,49 @@ protected:
         return host->RunUntil([&] { return client->RecvFrom(&p, nullptr) >= 0; }, 2.0f);
     }
 
+    // Joins as "scripted"; the secret of the host's reply, which this connection's packets carry from now on.
+    u32 Join()
+    {
+        SendFrom(*client, Record(PacketJoin, NoLinkId, PacketJoin, 0, "scripted"));
+        Packet reply;
+        EXPECT_TRUE(host->RunUntil([&] {
+            return client->RecvFrom(&reply, nullptr) >= 0 && reply.GetHeader().type == PacketJoin;
+        }, 2.0f));
+        EXPECT_TRUE(host->RunUntil([&] { return host->Saw("NewNetworkConnection 5001 0 scripted"); }));
+        return reply.GetHeader().value;
+    }
+
+    // Sends the first length bytes of p with the client's source address and port from another socket, as a
+    // forger on the network would. Without the right to a raw socket it goes out of the client's own socket:
+    // the host sees the same source either way.
+    void Forge(const Packet& p, u32 length = 0)
+    {
+        length = length ? length : p.GetPosition();
+        if (!SendForgedDatagram(client->GetBoundPort(), kTestHostPort, p.GetDataAt(0), length))
+            SendFrom(*client, p, length);
+    }
+
+    // A client's numbered packet of commands: one troop of the kind for player 5001, with no turn of its own.
+    static Packet Commands(u32 connectionId, u32 sequence, s32 troopKind)
+    {
+        Packet p;
+        EXPECT_TRUE(TurnPacket::Write(TroopRecord(0, 5001, troopKind), {}, p));
+        StampNumbered(p, connectionId, sequence);
+        return p;
+    }
+
+    // Begins the game of the joined client, acknowledging the begin as its stream does.
+    void BeginGame(u32 secret)
+    {
+        host->Interface(Events::BeginGame);
+        Packet p;
+        ASSERT_TRUE(host->RunUntil([&] {
+            return client->RecvFrom(&p, nullptr) >= 0 && p.GetHeader().type == PacketBegin;
+        }));
+        SendFrom(*client, ClientControl(secret, ControlAcknowledge, 0));
+        ASSERT_TRUE(host->RunUntil([&] { return host->begun; }));
+    }
+
     static Packet Record(u32 type, u32 linkId, u32 sequence, u32 playerId, const char* text)
     {
         ConnectionRecord record;
@@ -513,6 +600,8 @@ protected:
     std::unique_ptr<Machine> host;
 };
 
+// The reply keeps the game's link id and brings the connection's secret in its value word; from then on the
+// secret stands in the link-id word of the host's packets to that client.
 TEST_F(ScriptedClientTest, JoinReplyAndPlayerListCarryTheirWords)
 {
     const u32 linkId = HashEventName("host");
@@ -520,14 +609,18 @@ TEST_F(ScriptedClientTest, JoinReplyAndPlayerListCarryTheirWords)
     Packet reply;
     ASSERT_TRUE(HostAnswer(reply));
     EXPECT_EQ(reply.GetSize(), kConnectionRecordSize);
+    const u32 secret = reply.GetHeader().value;
+    EXPECT_NE(secret, 0u);
+    EXPECT_NE(secret, linkId);
+    EXPECT_NE(secret, NoLinkId);
     EXPECT_EQ(Words(reply, 0, kHeaderSize),
-              (std::vector<u32>{ PacketJoin, linkId, PacketJoin, 0, 0, 5001, 0, 1, 5000, 0, 0 }));
+              (std::vector<u32>{ PacketJoin, linkId, PacketJoin, 0, 0, 5001, secret, 1, 5000, 0, 0 }));
     EXPECT_STREQ(reinterpret_cast<const char*>(reply.GetDataAt(kHeaderSize)), "scripted");
 
     Packet list;
     ASSERT_TRUE(HostAnswer(list));
     EXPECT_EQ(Words(list, 0, kHeaderSize),
-              (std::vector<u32>{ PacketPlayerList, linkId, PacketPlayerList, 0, 0, 0, 0, 2, linkId, 0, 0 }));
+              (std::vector<u32>{ PacketPlayerList, secret, PacketPlayerList, 0, 0, 0, 0, 2, linkId, 0, 0 }));
     EXPECT_EQ(list.GetSize(), kHeaderSize + 8 + 5 + 8 + 9);
     EXPECT_EQ(list.WordAt(44), 5000u);
     EXPECT_EQ(list.WordAt(48), 5u);
@@ -541,18 +634,10 @@ TEST_F(ScriptedClientTest, JoinReplyAndPlayerListCarryTheirWords)
 // Each hostile datagram is followed by more; at the end the legitimate first chat line must still be taken.
 TEST_F(ScriptedClientTest, HostileLobbyDatagramsLeaveTheConnectionWorking)
 {
-    const u32 linkId = HashEventName("host");
-    SendFrom(*client, Record(PacketJoin, NoLinkId, PacketJoin, 0, "scripted"));
-    ASSERT_TRUE(host->RunUntil([&] { return host->Saw("NewNetworkConnection 5001 0 scripted"); }));
+    const u32 secret = Join();
 
-    PacketHeader turnHeader;
-    turnHeader.type = PacketTurnEvents;
-    turnHeader.linkId = linkId;
-    turnHeader.sequence = 1;
-    turnHeader.playerId = 5001;
-    Packet turn;
-    turn.Write(&turnHeader, 1);
-    Packet badControl = Record(PacketControl, linkId, 1, 5001, "");
+    const Packet turn = HeaderOnly(PacketTurnEvents, secret, 1, 5001);
+    Packet badControl = Record(PacketControl, secret, 1, 5001, "");
     badControl.SetPosition(kHeaderSize);
     badControl.WriteU32(99);
 
@@ -562,24 +647,57 @@ TEST_F(ScriptedClientTest, HostileLobbyDatagramsLeaveTheConnectionWorking)
         Packet packet;
         u32 length;
     } cases[] = {
-        { "chat of another link", client.get(), Record(PacketChat, linkId + 1, 1, 5001, "other link"), 0 },
-        { "chat of no connection", client.get(), Record(PacketChat, linkId, 1, 5003, "nobody"), 0 },
-        { "chat cut short", client.get(), Record(PacketChat, linkId, 1, 5001, "cut"), kHeaderSize + 10 },
+        { "chat of the game's own link id", client.get(), Record(PacketChat, HashEventName("host"), 1, 5001, "public"), 0 },
+        { "chat of another link", client.get(), Record(PacketChat, secret + 1, 1, 5001, "other link"), 0 },
+        { "chat of no connection", client.get(), Record(PacketChat, secret, 1, 5003, "nobody"), 0 },
+        { "chat cut short", client.get(), Record(PacketChat, secret, 1, 5001, "cut"), kHeaderSize + 10 },
         { "turn packet in the lobby", client.get(), turn, 0 },
-        { "three bytes", client.get(), Record(PacketChat, linkId, 1, 5001, "tiny"), 3 },
+        { "three bytes", client.get(), Record(PacketChat, secret, 1, 5001, "tiny"), 3 },
         { "control with an unknown flag", client.get(), badControl, kControlPacketSize },
-        { "leave from another address", stranger.get(), Record(PacketDisconnect, linkId, 1, 5001, ""), kHeaderSize },
-        { "chat from another address", stranger.get(), Record(PacketChat, linkId, 1, 5001, "forged"), 0 },
+        { "leave from another address", stranger.get(), Record(PacketDisconnect, secret, 1, 5001, ""), kHeaderSize },
+        { "chat from another address", stranger.get(), Record(PacketChat, secret, 1, 5001, "forged"), 0 },
     };
     for (const Case& c : cases)
         SendFrom(*c.from, c.packet, c.length);
-    SendFrom(*client, Record(PacketChat, linkId, 1, 5001, "scripted: hello"));
+    SendFrom(*client, Record(PacketChat, secret, 1, 5001, "scripted: hello"));
     ASSERT_TRUE(host->RunUntil([&] { return host->Saw("ChatText scripted: hello"); }, 3.0f));
     EXPECT_FALSE(host->Saw("PlayerDisconnect 5001"));
     EXPECT_EQ(std::count_if(host->notices.begin(), host->notices.end(),
                             [](const std::string& n) { return n.rfind("ChatText", 0) == 0; }),
               1)
         << "only the legitimate line is shown";
+}
+
+// Anyone may learn the game's link id from discovery and send from the client's address and port: a forged
+// leave, resend request, chat line or command runs nothing, uses up none of the client's sequence numbers and
+// drops nobody; the client's own packets, with the secret of its join reply, still count.
+TEST_F(ScriptedClientTest, ForgedPacketsFromTheClientsAddressCountForNothing)
+{
+    const u32 secret = Join();
+    BeginGame(secret);
+    const u32 forgedIds[] = { HashEventName("host"), NoLinkId, 0, secret + 1 };
+    const s32 kForgedTroop = 41, kOwnTroop = 37;
+    for (u32 forgedId : forgedIds) {
+        SCOPED_TRACE(forgedId);
+        Forge(Record(PacketDisconnect, forgedId, 1, 5001, ""), kHeaderSize);
+        Forge(ClientControl(forgedId, ControlResend, 0, 1, 5));
+        Forge(Record(PacketChat, forgedId, 1, 5001, "scripted: forged"));
+        for (u32 sequence = 1; sequence <= 3; ++sequence)
+            Forge(Commands(forgedId, sequence, kForgedTroop));
+    }
+    SendFrom(*client, Commands(secret, 1, kOwnTroop));
+    SendFrom(*client, Record(PacketChat, secret, 2, 5001, "scripted: own"));
+    const std::string ownTroop = "SendTroop 5001 " + std::to_string(kOwnTroop);
+    auto ran = [&](const std::string& command) {
+        return std::any_of(host->commands.begin(), host->commands.end(),
+                           [&](const std::string& line) { return line.find(command) != std::string::npos; });
+    };
+    ASSERT_TRUE(host->RunUntil([&] { return ran(ownTroop) && host->Saw("ChatText scripted: own"); }, 3.0f))
+        << "the client's own packets 1 and 2 were taken";
+    EXPECT_FALSE(ran("SendTroop 5001 " + std::to_string(kForgedTroop)));
+    EXPECT_FALSE(host->Saw("ChatText scripted: forged"));
+    EXPECT_FALSE(host->Saw("PauseTurns 5001"));
+    EXPECT_FALSE(host->Saw("PlayerDisconnect 5001"));
 }
 
 // "host: " and the line make more than the 99 bytes a chat field holds, with a character across the cut.
@@ -607,24 +725,13 @@ TEST_F(ScriptedClientTest, ChatLineIsCutOnAWholeCharacter)
     }
 }
 
-// The client's control packets, as a client's stream builds them.
-Packet ClientControl(u32 flag, u32 lastReceived, u32 from = 0, u32 to = 0)
-{
-    const PacketHeader h = { PacketControl, HashEventName("host"), 1, 0, lastReceived, 0, 0, 1, 5001, 0, 0 };
-    return loopback::ControlPacket(h, flag, from, to);
-}
-
 // A client with a gap still acknowledges its begin every 0.2 s; the pause its resend request caused must last
 // until an acknowledgement shows that the missing packets arrived.
 TEST_F(ScriptedClientTest, LagPauseLastsUntilTheResentPacketsArrive)
 {
-    SendFrom(*client, Record(PacketJoin, NoLinkId, PacketJoin, 0, "scripted"));
-    ASSERT_TRUE(host->RunUntil([&] { return host->Saw("NewNetworkConnection 5001 0 scripted"); }));
-    host->Interface(Events::BeginGame);
+    const u32 secret = Join();
+    BeginGame(secret);
     Packet p;
-    ASSERT_TRUE(host->RunUntil([&] { return client->RecvFrom(&p, nullptr) >= 0 && p.GetHeader().type == PacketBegin; }));
-    SendFrom(*client, ClientControl(ControlAcknowledge, 0));
-    ASSERT_TRUE(host->RunUntil([&] { return host->begun; }));
     u32 newest = 0;
     ASSERT_TRUE(host->RunUntil([&] {
         while (client->RecvFrom(&p, nullptr) >= 0)
@@ -634,15 +741,15 @@ TEST_F(ScriptedClientTest, LagPauseLastsUntilTheResentPacketsArrive)
     }));
 
     auto count = [&](const std::string& notice) { return std::count(host->notices.begin(), host->notices.end(), notice); };
-    SendFrom(*client, ClientControl(ControlResend, 1, 2, 2));
+    SendFrom(*client, ClientControl(secret, ControlResend, 1, 2, 2));
     ASSERT_TRUE(host->RunUntil([&] { return count("PauseTurns 5001") == 1; }, 1.0f));
     const auto unpausedBefore = count("UnPauseTurns 5001");
     for (int i = 0; i < 3; ++i) {
-        SendFrom(*client, ClientControl(ControlAcknowledge, 1));
+        SendFrom(*client, ClientControl(secret, ControlAcknowledge, 1));
         host->RunUntil([] { return false; }, 0.1f);
     }
     EXPECT_EQ(count("UnPauseTurns 5001"), unpausedBefore) << "still missing packet 2";
-    SendFrom(*client, ClientControl(ControlAcknowledge, newest));
+    SendFrom(*client, ClientControl(secret, ControlAcknowledge, newest));
     EXPECT_TRUE(host->RunUntil([&] { return count("UnPauseTurns 5001") > unpausedBefore; }, 1.0f));
 }
 
@@ -650,13 +757,9 @@ TEST_F(ScriptedClientTest, LagPauseLastsUntilTheResentPacketsArrive)
 // second record of that turn: the clients would take the one after it for a turn they have run.
 TEST_F(ScriptedClientTest, ALateTurnDoneMakesNoSecondRecordOfItsTurn)
 {
-    SendFrom(*client, Record(PacketJoin, NoLinkId, PacketJoin, 0, "scripted"));
-    ASSERT_TRUE(host->RunUntil([&] { return host->Saw("NewNetworkConnection 5001 0 scripted"); }));
-    host->Interface(Events::BeginGame);
+    const u32 secret = Join();
+    BeginGame(secret);
     Packet p;
-    ASSERT_TRUE(host->RunUntil([&] { return client->RecvFrom(&p, nullptr) >= 0 && p.GetHeader().type == PacketBegin; }));
-    SendFrom(*client, ClientControl(ControlAcknowledge, 0));
-    ASSERT_TRUE(host->RunUntil([&] { return host->begun; }));
     host->onTurnDone = [&](u32 turn) { host->events->QueueNetworkEvent(new Event(Events::TurnDone, nullptr, 0), turn); };
 
     std::map<u32, u32> turnOfSequence;
@@ -667,7 +770,7 @@ TEST_F(ScriptedClientTest, ALateTurnDoneMakesNoSecondRecordOfItsTurn)
                 turnOfSequence[p.GetHeader().sequence] = p.GetHeader().turn;
                 newest = std::max(newest, p.GetHeader().sequence);
             }
-        SendFrom(*client, ClientControl(ControlAcknowledge, newest));
+        SendFrom(*client, ClientControl(secret, ControlAcknowledge, newest));
         return turnOfSequence.size() >= 20;
     }, 5.0f));
     u32 previous = 0;
@@ -682,6 +785,7 @@ TEST_F(ScriptedClientTest, ALateTurnDoneMakesNoSecondRecordOfItsTurn)
 namespace {
 
 const u32 kScriptedLinkId = 0x1234567;
+const u32 kScriptedSecret = 0x7654321;
 
 // A client Network module joined to a scripted host that speaks raw UDP and numbers its own turn packets.
 class ScriptedHostTest : public loopback::WinsockTest
@@ -702,7 +806,7 @@ protected:
         }));
 
         ConnectionRecord reply;
-        reply.header = { PacketJoin, kScriptedLinkId, PacketJoin, 0, 0, 5001, 0, 1, 5000, 0, 0 };
+        reply.header = { PacketJoin, kScriptedLinkId, PacketJoin, 0, 0, 5001, kScriptedSecret, 1, 5000, 0, 0 };
         reply.SetText("client");
         Packet p;
         p.Write(&reply, 1);
@@ -711,7 +815,7 @@ protected:
 
         PacketHeader begin;
         begin.type = PacketBegin;
-        begin.linkId = kScriptedLinkId;
+        begin.linkId = kScriptedSecret;
         begin.value = 2;
         begin.playerId = 5001;
         p.Clear();
@@ -722,7 +826,7 @@ protected:
         EXPECT_EQ(client->players, 2u);
 
         // The host's first keep-alive ends the client's acknowledgements of the begin.
-        const PacketHeader ack = { PacketControl, kScriptedLinkId, 1, 0, 0, 0, 0, 1, 5001, 0, 0 };
+        const PacketHeader ack = { PacketControl, kScriptedSecret, 1, 0, 0, 0, 0, 1, 5001, 0, 0 };
         Packet keepAlive = loopback::ControlPacket(ack, ControlAcknowledge, 0, 0);
         hostSocket->SendTo(&clientAddress, &keepAlive);
     }
@@ -733,33 +837,20 @@ protected:
         loopback::WinsockTest::TearDown();
     }
 
-    // Sends host turn `turn` (one troop of the host's) as numbered packet `sequence`, with its earlier turns.
-    void SendTurn(u32 sequence, u32 turn)
+    // Sends host turn `turn` (one troop of the host's) as numbered packet `sequence`, with its earlier turns,
+    // stamped with the connection id given (the secret, as the host stamps it).
+    void SendTurn(u32 sequence, u32 turn, u32 connectionId = kScriptedSecret)
     {
         std::deque<TurnRecord> history;
         for (u32 older = turn - 1; older >= 1 && history.size() < TurnPacket::kMaxOlderTurns; --older)
             history.push_back(Record(older));
         Packet p;
         ASSERT_TRUE(TurnPacket::Write(Record(turn), history, p));
-        PacketHeader h = p.GetHeader();
-        h.linkId = kScriptedLinkId;
-        h.sequence = sequence;
-        h.lastSent = sequence;
-        h.playerId = 5001;
-        p.SetHeader(h);
+        StampNumbered(p, connectionId, sequence);
         hostSocket->SendTo(&clientAddress, &p);
     }
 
-    static TurnRecord Record(u32 turn)
-    {
-        TurnRecord record;
-        record.turn = turn;
-        Event* troop = Troop(5000, 33);
-        record.events.resize(1);
-        EventItem::Pack(*troop, record.events[0]);
-        Event::Free(troop);
-        return record;
-    }
+    static TurnRecord Record(u32 turn) { return TroopRecord(turn, 5000, 33); }
 
     // The turns on which the client ran the host's troops.
     std::vector<u32> TroopTurns() const
@@ -799,6 +890,26 @@ TEST_F(ScriptedHostTest, MissedTurnIsCaughtUpFromTheNextPacket)
     client->RunUntil([] { return false; }, 0.3f);
     EXPECT_EQ(client->turns->GetCurrentTurn(), 10u);
     EXPECT_FALSE(ResendRequested(8, 8));
+}
+
+// The host's packets count on the client only with the secret of its join reply: turns stamped with the
+// game's own link id, which anyone may learn, run nothing and use up no number.
+TEST_F(ScriptedHostTest, HostPacketsWithoutTheSecretCountForNothing)
+{
+    for (u32 forgedId : { kScriptedLinkId, NoLinkId, 0u }) {
+        for (u32 turn = 1; turn <= 3; ++turn)
+            SendTurn(turn, turn, forgedId);
+        Packet leave = HeaderOnly(PacketDisconnect, forgedId, 1, 5001);
+        hostSocket->SendTo(&clientAddress, &leave);
+    }
+    client->RunUntil([] { return false; }, 0.3f);
+    EXPECT_EQ(client->turns->GetCurrentTurn(), 1u);
+    for (u32 turn = 1; turn <= 3; ++turn)
+        SendTurn(turn, turn);
+    ASSERT_TRUE(client->RunUntil([&] { return client->turns->GetCurrentTurn() == 4; }, 3.0f));
+    client->events->Tick(kUnlimited);
+    EXPECT_EQ(TroopTurns(), (std::vector<u32>{ 3, 4 }));
+    EXPECT_FALSE(client->Saw("PlayerDisconnect 5000")) << "the host was not dropped";
 }
 
 // Forty troops issued at once take more than one packet: they reach the host whole and in their order.

@@ -95,6 +95,70 @@ TEST_F(ReplayTest, RecordingIsWrittenWhenTheGameEndsInTheFileFormat)
               "FinalGameTurn: 7");
 }
 
+// The computer's seed and a network game's player count are known only once the players exist, after the
+// first commands may be filed; they are still written first, on turn 0, and playback keeps them but runs
+// only the commands.
+TEST_F(ReplayTest, SetupLinesAreWrittenFirstOnTurnZeroAndPlaybackKeepsButSkipsThem)
+{
+    turns->RecordSetup(Events::AISeed, 99);  // not recording yet: nothing kept
+    Post(Events::RecordGame, kRecording);
+    turns->QueueLocalEvent(Troop(5000, 33));
+    turns->RecordSetup(Events::AISeed, 4000000000u);
+    turns->RecordSetup(Events::PlayerCount, 3);
+    RunUntilTurn(5);
+    delete TurnManager::Instance();
+    EXPECT_EQ(ReadFile(kRecordingFile),
+              "GameTurn: 0 EventID: " + Id(Events::AISeed) + " Data: 4000000000\n"
+              "GameTurn: 0 EventID: " + Id(Events::PlayerCount) + " Data: 3\n"
+              "GameTurn: 3 EventID: 43599328 Data: 5000 33\n"
+              "FinalGameTurn: 5");
+
+    NewGame();
+    log.clear();
+    u32 value = 0;
+    EXPECT_FALSE(turns->GetPlaybackSetup(Events::AISeed, value)) << "no playback, no setup";
+    Post(Events::ReplayGame, kRecording);
+    ASSERT_TRUE(turns->GetPlaybackSetup(Events::AISeed, value));
+    EXPECT_EQ(value, 4000000000u);
+    ASSERT_TRUE(turns->GetPlaybackSetup(Events::PlayerCount, value));
+    EXPECT_EQ(value, 3u);
+    RunUntilTurn(5);
+    EXPECT_EQ(log, std::vector<std::string>{ "3 SendTroop 5000 33" });
+    EXPECT_TRUE(turns->GetPlaybackSetup(Events::AISeed, value)) << "kept after its turn has passed";
+}
+
+TEST_F(ReplayTest, SetupLinesCountOnlyWhenWellFormed)
+{
+    const std::string seed = "GameTurn: 0 EventID: " + Id(Events::AISeed) + " Data:";
+    const std::string troop = "GameTurn: 3 EventID: 43599328 Data: 5000 33\n";
+    struct Case
+    {
+        std::string lines;
+        bool kept;
+        u32 value;
+    } cases[] = {
+        { seed + " 77\n", true, 77 },
+        { seed + " 77\n" + seed + " 78\n", true, 77 },
+        { "", false, 0 },
+        { seed + "\n", false, 0 },
+        { seed + " 77 78\n", false, 0 },
+        { seed + " -77\n", false, 0 },
+        { seed + " 4294967296\n", false, 0 },
+        { "GameTurn: 1 EventID: " + Id(Events::AISeed) + " Data: 77\n", false, 0 },
+    };
+    for (const Case& c : cases) {
+        NewGame();
+        log.clear();
+        WriteFile(kRecordingFile, c.lines + troop + "FinalGameTurn: 9");
+        Post(Events::ReplayGame, kRecording);
+        u32 value = 0;
+        EXPECT_EQ(turns->GetPlaybackSetup(Events::AISeed, value), c.kept) << c.lines;
+        EXPECT_EQ(value, c.value) << c.lines;
+        RunUntilTurn(4);
+        EXPECT_EQ(log, std::vector<std::string>{ "3 SendTroop 5000 33" }) << c.lines;
+    }
+}
+
 // The whole game is needed for equal world states; at the level of events, playback must hand the event
 // manager the same commands on the same turns as the recorded game did, then stand still at its final turn.
 TEST_F(ReplayTest, PlaybackRunsTheRecordedCommandsOnTheirTurnsThenStops)

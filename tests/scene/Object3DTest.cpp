@@ -126,6 +126,9 @@ TEST(Object3D, AProjectileLivesTwoAndAHalfSecondsThenDiesInDust)
     projectile.UpdateLifetime(0.001f);
     EXPECT_FALSE(projectile.IsAlive());
     EXPECT_EQ(graphics->GetEmitters().size(), 1u);
+    for (int frame = 0; frame < 3; ++frame)
+        projectile.UpdateLifetime(1.0f / 60.0f);
+    EXPECT_EQ(graphics->GetEmitters().size(), 1u) << "the frames until a turn deletes it raise no more dust";
     delete graphics;
 }
 

@@ -3,7 +3,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
+#include "core/Callback.h"
 #include "core/EventHandler.h"
 #include "core/EventManager.h"
 #include "core/EventNames.h"
@@ -13,9 +16,11 @@
 #include "scene/DustCloud.h"
 #include "scene/Fireworks.h"
 #include "scene/Graphics.h"
+#include "scene/ParticleBufferPool.h"
 #include "scene/ParticleRandom.h"
 #include "scene/Sparkle.h"
 #include "tests/scene/SceneTestSupport.h"
+#include "win32/WinTime.h"
 
 namespace {
 
@@ -327,6 +332,33 @@ TEST_F(ParticleTest, DeviceLossDropsTheBufferAndResetMakesItAgain)
     EXPECT_EQ(DrawnPixels(grid), 100);
 }
 
+// An emitter that ends hands its buffer to the next one: a game's thousands of dust clouds reuse a few buffers.
+TEST_F(ParticleTest, EmittersTakeTheirBuffersFromASharedPool)
+{
+    ParticleBufferPool::ReleaseAll();
+    {
+        PixelGrid first(100, kSize);
+        ASSERT_TRUE(first.Init(device, "missing.png"));
+        EXPECT_EQ(ParticleBufferPool::FreeCount(), 0u);
+    }
+    EXPECT_EQ(ParticleBufferPool::FreeCount(), 1u);
+    {
+        PixelGrid next(100, kSize);
+        ASSERT_TRUE(next.Init(device, "missing.png"));
+        EXPECT_EQ(ParticleBufferPool::FreeCount(), 0u);
+        EXPECT_EQ(DrawnPixels(next), 100) << "a reused buffer draws the new emitter's points";
+    }
+    std::vector<std::unique_ptr<PixelGrid>> burst;
+    for (size_t i = 0; i < ParticleBufferPool::kMaxFree + 3; ++i) {
+        burst.push_back(std::make_unique<PixelGrid>(1, kSize));
+        ASSERT_TRUE(burst.back()->Init(device, "missing.png"));
+    }
+    burst.clear();
+    EXPECT_EQ(ParticleBufferPool::FreeCount(), ParticleBufferPool::kMaxFree);
+    ParticleBufferPool::ReleaseAll();
+    EXPECT_EQ(ParticleBufferPool::FreeCount(), 0u);
+}
+
 TEST_F(ParticleTest, ASparkleBurstShowsOnTheScreen)
 {
     Sparkle sparkle(Vector3(0.0f, 0.0f, 10.0f), Sparkle::kParticleCount);
@@ -393,4 +425,25 @@ TEST(FireworksProcess, GoesOffMaximumPlusOneTimesAnnouncingTheCentre)
     EXPECT_EQ(listener.centres.size(), 6u);
     delete EventManager::Instance();
     delete Graphics::Instance();
+}
+
+// The effects' sequence starts from the millisecond clock of the start, so every run draws other dust.
+TEST(ParticleRandom, StartupSeedIsTheClock)
+{
+    const auto draws = [] {
+        std::vector<int> values;
+        for (int i = 0; i < 4; ++i)
+            values.push_back(ParticleRandom());
+        return values;
+    };
+    const DWORD before = timeGetTime();
+    SeedStartupRandom();
+    const std::vector<int> started = draws();
+    const DWORD after = timeGetTime();
+    bool fromTheClock = false;
+    for (DWORD clock = before; clock != after + 1 && !fromTheClock; ++clock) {
+        SeedParticleRandom(clock);
+        fromTheClock = draws() == started;
+    }
+    EXPECT_TRUE(fromTheClock);
 }

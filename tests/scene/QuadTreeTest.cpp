@@ -36,6 +36,7 @@ protected:
         Terrain::Instance()->nCellsPerSide = 128;
         Terrain::Instance()->fCellSize = 1.0f;
         tree.Init(64.0f, 64.0f, 64.0f, QuadTree::kDepth);
+        setenv("VNH_COLLISION_LOG", "1", 1);   // the progress lines show which tests ran
         Physics::Instance()->BuildCollisionTable();
         CollisionCounter* counter = new CollisionCounter;
         counter->count = &collisions;
@@ -51,6 +52,7 @@ protected:
         for (auto erase : { &DeleteIfThere<Physics>, &DeleteIfThere<EventManager>, &DeleteIfThere<Terrain>,
                             &DeleteIfThere<ResourceArchive> })
             erase();
+        unsetenv("VNH_COLLISION_LOG");
     }
 
     template <class T>
@@ -145,6 +147,28 @@ TEST_F(QuadTreeTest, ProjectileInALeafHitsATowerInTheRoot)
     EXPECT_EQ(tower->GetBody().heading.y, 0.25f) << "the tower's motion is restored";
     EXPECT_FALSE(tree.FindNode(shot, &cx, &cz, &half)) << "taken out of its node, alive for the next rebuild";
     EXPECT_TRUE(shot->IsAlive());
+}
+
+TEST_F(QuadTreeTest, ProgressLinesReachTheStandardOutputOnlyWhenTheSettingAsks)
+{
+    struct Case { const char* setting; bool shown; } cases[] = {
+        { nullptr, false }, { "0", false }, { "yes", false }, { "1", true },
+    };
+    for (const Case& c : cases) {
+        delete Physics::Instance();
+        if (c.setting)
+            setenv("VNH_COLLISION_LOG", c.setting, 1);
+        else
+            unsetenv("VNH_COLLISION_LOG");
+        Physics::Instance()->BuildCollisionTable();
+        tree.Init(64.0f, 64.0f, 64.0f, QuadTree::kDepth);
+        Make(13, Vector3(11.5f, 0.5f, 10.5f), 0.5f, false);
+        Shot(Vector3(10.0f, 0.5f, 10.5f));
+        collisions = 0;
+        EXPECT_EQ(Collide(), 1) << "the pass itself does not depend on the setting";
+        const std::string lines = c.shown ? "passed initial spherical check\npassed trivial rejection\ncollision resolve\n" : "";
+        EXPECT_EQ(output, lines) << (c.setting ? c.setting : "unset");
+    }
 }
 
 TEST_F(QuadTreeTest, TwoProjectilesNeverCollide)

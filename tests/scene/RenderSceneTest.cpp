@@ -5,6 +5,7 @@
 #include "core/EventManager.h"
 #include "core/EventNames.h"
 #include "game/PositionEventData.h"
+#include "scene/MeshAllocator.h"
 #include "scene/ParticleSystem.h"
 #include "scene/Physics.h"
 #include "tests/scene/GraphicsFixture.h"
@@ -65,6 +66,40 @@ TEST_F(RenderSceneTest, ShowsTheSkyTheTerrainAndTheOutlinedCastle)
     EXPECT_LT(changed, int(kRenderWidth * kRenderHeight) / 3) << "the models cover only part of the view";
     EXPECT_EQ(Count(scene, kWholeFrame, [](D3DCOLOR c) { return c == Graphics::kSkyColour; }), sky)
         << "the sky stays where nothing is drawn";
+}
+
+// An object over a frame tree the test builds: A with child C, and A's sibling B with child D.
+class FrameTreeObject : public Object3D
+{
+public:
+    FrameTreeObject()
+    {
+        MeshFrame* frames[] = { &a, &b, &c, &d };
+        for (int i = 0; i < 4; ++i) {
+            D3DXMatrixTranslation(&frames[i]->m_combined, float(i + 1), 0.0f, 0.0f);
+            frames[i]->TransformationMatrix = frames[i]->m_combined;
+        }
+        a.pFrameSibling = &b;
+        a.pFrameFirstChild = &c;
+        b.pFrameFirstChild = &d;
+        m_frameRoot = &a;
+    }
+    ~FrameTreeObject() override { m_frameRoot = nullptr; }
+
+    MeshFrame a = {}, b = {}, c = {}, d = {};
+};
+
+// Each frame is drawn, then its sibling's tree, then its children: A, B, D, C. The last world matrix set
+// tells the order apart from children first (A, C, B, D).
+TEST_F(RenderSceneTest, FramesAreDrawnSiblingFirstThenChild)
+{
+    FrameTreeObject object;
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    object.Draw(identity, identity, identity, Object3D::Paint::kMaterials);
+    D3DMATRIX last = {};
+    ASSERT_EQ(device->GetTransform(D3DTS_WORLD, &last), D3D_OK);
+    EXPECT_FLOAT_EQ(last._41, 3.0f) << "C, the root's child, comes last";
 }
 
 TEST_F(RenderSceneTest, AGraderWalkingInPlaceMovesBetweenFrames)
@@ -175,11 +210,24 @@ protected:
         fs::create_symlink(fs::path(VNH_RUN_DIR) / "Assets" / "xmap128.tga", "Assets/xmap128.tga");
         std::ofstream("Assets/Effects/toon.fx") << "#version 120\nvoid Main() { this is not glsl }\n";
         std::ofstream("Assets/Effects/newOutline.fx") << "#version 120\nuniform mat4 WorldViewProjMatrix;\n";
+        testing::internal::CaptureStderr();   // the traces, which the renderer's start writes
     }
 };
 
+TEST_F(ShaderFailureTest, EachShaderThatFailsIsTracedFromTheProjectFolderAndLogged)
+{
+    const std::string traces = testing::internal::GetCapturedStderr();
+    EXPECT_NE(traces.find("scene/Graphics.cpp("), std::string::npos) << traces;
+    EXPECT_EQ(traces.find(VNH_SOURCE_DIR), std::string::npos) << "no path of the building machine: " << traces;
+    const std::string log = ReadText("LOG.html");
+    for (const char* shader : { "Assets\\Effects\\toon.fx", "Assets\\Effects\\newOutline.fx" })
+        EXPECT_NE(log.find(shader), std::string::npos) << shader << " in " << log;
+    EXPECT_NE(log.find("could not be made"), std::string::npos) << log;
+}
+
 TEST_F(ShaderFailureTest, ObjectsAreDrawnByTheFixedPipelineWithoutOutlines)
 {
+    testing::internal::GetCapturedStderr();
     EXPECT_FALSE(graphics->HasToonShader());
     EXPECT_FALSE(graphics->HasOutlineShader());
     u32 column = 0, row = 0;

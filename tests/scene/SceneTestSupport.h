@@ -23,6 +23,7 @@ inline bool OpenSceneArchive(const std::vector<std::pair<std::string, std::strin
                            "Initializing terrain.\nTerrain built.\nNo height-map data.\n", false);
     zip.Add("tga.txt", "Height-map reader\n", false);
     zip.Add("renderstate.txt", "Render-state presets\n", false);
+    zip.Add("graphics.txt", "A vertex shader could not be made:\n", false);
     for (const auto& entry : entries)
         zip.Add(entry.first, entry.second, entry.second.size() > 64);
     const std::string path = std::string(VNH_BUILD_DIR) + "/scene-test-" + std::to_string(getpid()) + ".zip";

@@ -89,3 +89,22 @@ TEST_F(Chat, LinesArrivingOffTheChatScreensAreNeverShown)
     Arrive("now shown");
     EXPECT_STREQ(List()->GetItem(List()->GetSize() - 1)->strText, L"now shown");
 }
+
+TEST_F(Chat, AResetDuringAGameShowsEachLineOnce)
+{
+    ui->SetScreen(UIState::kHudScreen);
+    g_gameLoaded = true;  // a reset lays out the heads-up display only while a game runs
+    ui->LayoutHud();
+    ui->hud.SendEvent(30, true, nullptr);  // Tab shows the chat
+    Type(L"first");
+    Type(L"second");
+    EventManager::Instance()->Tick(std::numeric_limits<float>::infinity());
+    ASSERT_EQ(List()->GetSize(), 2);
+    for (int reset = 1; reset <= 2; ++reset) {
+        ui->OnResetDevice();
+        ASSERT_EQ(List()->GetSize(), 2) << "reset " << reset;
+        EXPECT_STREQ(List()->GetItem(0)->strText, L"first");
+        EXPECT_STREQ(List()->GetItem(1)->strText, L"second");
+        EXPECT_EQ(List()->GetSelectedIndex(), 1);
+    }
+}

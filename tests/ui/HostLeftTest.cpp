@@ -20,6 +20,7 @@
 namespace {
 
 const u32 kHostLinkId = 0x2345678;
+const u32 kConnectionSecret = 0x3456789;   // the join reply's value: the link id of every later packet
 const u32 kClientId = 5001;
 const u16 kHostPort = u16(45000 + (getpid() % 2000) * 5);
 
@@ -91,18 +92,18 @@ protected:
         ASSERT_TRUE(FramesUntil([&] {
             return m_host.RecvFrom(&request, &m_client) >= 0 && request.GetHeader().type == PacketJoin;
         }, 10.0f));
-        SendToClient({ PacketJoin, kHostLinkId, PacketJoin, 0, 0, kClientId, 0, 1, 5000, 0, 0 }, "client");
+        SendToClient({ PacketJoin, kHostLinkId, PacketJoin, 0, 0, kClientId, kConnectionSecret, 1, 5000, 0, 0 }, "client");
         ASSERT_TRUE(FramesUntil([&] { return ui->GetCurrentScreenId() == UIState::kLobbyScreen; }, 5.0f));
         PacketHeader begin;
         begin.type = PacketBegin;
-        begin.linkId = kHostLinkId;
+        begin.linkId = kConnectionSecret;
         begin.value = 2;
         begin.playerId = kClientId;
         SendToClient(begin);
         ASSERT_TRUE(FramesUntil([] { return g_gameLoaded; }, 10.0f));
         ASSERT_EQ(App::Instance()->GetLocalPlayerId(), int(kClientId));
         // The host's keep-alive ends the client's acknowledgements of the begin.
-        SendToClient({ PacketControl, kHostLinkId, 1, 0, 0, 0, 0, 1, kClientId, 0, 0 });
+        SendToClient({ PacketControl, kConnectionSecret, 1, 0, 0, 0, 0, 1, kClientId, 0, 0 });
     }
 
     UdpSocket m_host;
@@ -122,7 +123,7 @@ TEST_F(HostLeft, TheClientShowsItAndGoesBackToTheTitle)
         if (c.leavePacket) {
             PacketHeader leave;
             leave.type = PacketDisconnect;
-            leave.linkId = kHostLinkId;
+            leave.linkId = kConnectionSecret;
             leave.sequence = 1;
             leave.lastSent = 1;
             leave.playerId = kClientId;

@@ -104,13 +104,16 @@ TEST_F(MusicList, MusicOffShowsOnlyTheSwitchesAndTheLabel)
 
 TEST_F(MusicList, LoadSelectedHandsEachKindOfSourceToTheJukebox)
 {
+    // Lines naming files the jukebox has already: refused as repeats, however the line came to be written.
+    std::ofstream("Assets/Music/Playlists/again.m3u") << "Assets\\Music\\b.wav\nAssets\\Music\\three.wav\n";
     OpenOptions();
     struct Case { const wchar_t* source; std::vector<std::string> added; } cases[] = {
         { L"b.wav", { "Assets\\Music\\b.wav" } },
         { L"LOUD.MP3", {} },   // the extension test is exact
         { L"Japanese Pop/Rock", { RadioStationAddress(kRadioJPop) } },
-        // The playlist's lines are opened as the playlist reader gives them, with this system's separators.
-        { L"mix.m3u", { "Assets/Music/one/song.wav", "Assets/Music/two/song.wav", "Assets/Music/three.wav" } },
+        // A playlist's lines are the tracks' keys as written.
+        { L"mix.m3u", { "Assets\\Music\\one\\song.wav", "Assets\\Music\\two\\song.wav", "Assets\\Music\\three.wav" } },
+        { L"again.m3u", {} },
     };
     for (const Case& c : cases) {
         const std::vector<std::string> before = Audio::Instance()->GetPlaylist();
@@ -144,4 +147,16 @@ TEST_F(MusicList, ATrackAddedWhileTheListIsShownKeepsItsEntry)
     CDXUTComboBox* tracks = Combo(67);
     ASSERT_EQ(Items(tracks), (std::vector<std::wstring>{ L"song.wav", L"three.wav" }));
     EXPECT_EQ(reinterpret_cast<uintptr_t>(tracks->GetItem(1)->pData), 2u);
+}
+
+TEST_F(MusicList, OneClickClosesAnOpenListAndPressesTheButtonUnderThePoint)
+{
+    OpenOptions();
+    Frame();
+    CDXUTComboBox* sources = Combo(64);
+    ClickAt(ui->hud.m_x + sources->m_x + 10, ui->hud.m_y + sources->m_y + 5);
+    ASSERT_TRUE(sources->m_bOpened);
+    Frame();
+    Click(9);
+    EXPECT_EQ(ui->GetCurrentScreenId(), UIState::kTitleScreen) << "\"Back to Title\" at the first click";
 }

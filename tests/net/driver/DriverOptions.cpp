@@ -44,8 +44,8 @@ bool DriverOptions::Parse(int argc, char** argv, std::string& error)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
-        if (option == "--single" || option == "--playback") {
-            side = option == "--single" ? kSingle : kPlayback;
+        if (option == "--single") {
+            side = kSingle;
             continue;
         }
         if (option == "--expect-no-game") {
@@ -60,7 +60,7 @@ bool DriverOptions::Parse(int argc, char** argv, std::string& error)
             return false;
     }
     if (side == kNone) {
-        error = "give --single, --playback, --host or --join";
+        error = "give --single, --replay, --host or --join";
         return false;
     }
     if (lastTurn == 0) {
@@ -80,6 +80,9 @@ bool DriverOptions::ParseValue(const std::string& option, const std::string& val
     } else if (option == "--join") {
         side = kJoin;
         address = value;
+    } else if (option == "--replay") {
+        side = kPlayback;
+        replayName = value;
     } else if (option == "--games" && numeric && number > 0)
         games = u32(number);
     else if (option == "--turns" && numeric && number > 0)

@@ -5,7 +5,7 @@
 //
 //   --single | --host CLIENTS | --join ADDRESS   a game against the computer, host a network game for that
 //                                                many clients, or join the host at the address
-//   --playback                                   play back the one recorded game in "Recorded Games"
+//   --replay NAME                                play back the recording of that name in "Recorded Games"
 //   --games N                                    play N games one after the other, through the title (1)
 //   --turns N                                    play every game's turns up to N, then leave
 //   --ports FIRST                                the block of five ports the network uses instead of 8001-8005
@@ -58,6 +58,7 @@ struct DriverOptions
     Side side = kNone;
     u32 clients = 0;
     std::string address;
+    std::string replayName; // the recording a playback plays
     u32 games = 1;
     u32 lastTurn = 0;
     u16 firstPort = 0; // 0: the game's own ports

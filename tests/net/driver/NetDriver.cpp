@@ -9,7 +9,6 @@
 #include "tests/net/NetTestSupport.h"
 #include "tests/net/driver/DriverOptions.h"
 #include "tests/net/driver/ScriptedMachine.h"
-#include "win32/WinTime.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +38,7 @@ int main(int argc, char** argv)
     if (!std::getenv("DISPLAY"))
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
 
-    srand(timeGetTime());
+    SeedStartupRandom();
     BuildProjection();
     SetFrameworkCallbacks();
     DXUTSetCallbackFrameMove(DriverFrameMove);

@@ -56,6 +56,9 @@ public:
     // Every process gets this VNH_NET_FAULTS; none when empty.
     void SetFaults(const std::string& faults) { m_faults = faults; }
 
+    // Every machine finds a file where its "Recorded Games" folder should be, so it can record nothing.
+    void BlockRecordings() { m_recordingsBlocked = true; }
+
     // Starts every machine, waits up to the seconds given for all of them (killing the rest), and reads
     // their files. True when every machine exited with 0.
     bool Play(double seconds)
@@ -97,9 +100,10 @@ public:
         const size_t index = m_machines.size() + m_playbacks++;
         const std::filesystem::path folder = Folder(index);
         MakeFolder(folder);
-        std::ofstream(folder / "Assets" / "Recorded Games" / "recorded.vnp", std::ios::binary) << recording;
+        std::ofstream(folder / "Assets" / "Recorded Games" / kPlaybackName, std::ios::binary) << recording;
         Machine machine;
-        const std::vector<std::string> args = { "--playback", "--turns", std::to_string(FinalTurn(recording)) };
+        const std::vector<std::string> args = { "--replay", kPlaybackName, "--turns",
+                                                std::to_string(FinalTurn(recording)) };
         machine.exitCode = Wait(Start(index, args, machine), Now() + seconds);
         Read(index, machine);
         return machine;
@@ -112,7 +116,11 @@ private:
     void MakeFolder(const std::filesystem::path& folder) const
     {
         const std::filesystem::path run = VNH_RUN_DIR;
-        std::filesystem::create_directories(folder / "Assets" / "Recorded Games");
+        std::filesystem::create_directories(folder / "Assets");
+        if (m_recordingsBlocked)
+            std::ofstream(folder / "Assets" / "Recorded Games") << "a file where the folder should be";
+        else
+            std::filesystem::create_directory(folder / "Assets" / "Recorded Games");
         std::filesystem::create_symlink(m_archive.empty() ? run / "vnh.dll" : m_archive, folder / "vnh.dll");
         for (const auto& entry : std::filesystem::directory_iterator(run / "Assets"))
             if (entry.path().filename() != "Recorded Games")
@@ -212,6 +220,8 @@ private:
         const size_t reported = m.output.find(kPlayerReport);
         if (reported != std::string::npos)
             m.playerId = u32(std::strtoul(m.output.c_str() + reported + kPlayerReport.size(), nullptr, 10));
+        if (!std::filesystem::is_directory(folder / "Assets" / "Recorded Games"))
+            return;
         std::map<std::filesystem::file_time_type, std::filesystem::path> written;
         for (const auto& entry : std::filesystem::directory_iterator(folder / "Assets" / "Recorded Games"))
             written[entry.last_write_time()] = entry.path();
@@ -238,11 +248,13 @@ private:
     // How the driver names its player once the game has begun.
     static inline const std::string kPlayerReport = "driver: game 1 player ";
     static inline const std::string kFinalTurn = "FinalGameTurn:";
+    static inline const std::string kPlaybackName = "played.vnp";
 
     u32 m_turns;
     u16 m_firstPort;
     std::string m_faults;
     std::filesystem::path m_archive;
+    bool m_recordingsBlocked = false;
     std::vector<Machine> m_machines;
     size_t m_playbacks = 0;
 };

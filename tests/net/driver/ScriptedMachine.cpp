@@ -143,7 +143,25 @@ void ScriptedMachine::AfterFrameMove()
         Quit(kTimedOut);
         return;
     }
+    ReportNotice();
     StepInterface();
+}
+
+// Prints each text that the notice line comes to show, so that a test can tell what the player was told.
+void ScriptedMachine::ReportNotice()
+{
+    auto* line = static_cast<CDXUTStatic*>(UI()->GetControl(kLoadingText, DXUT_CONTROL_STATIC));
+    std::string shown;
+    if (line && line->GetVisible())
+        for (const wchar_t* c = line->GetText(); *c; ++c)
+            shown += *c < 0x80 ? char(*c) : '?';
+    if (shown == m_notice)
+        return;
+    m_notice = shown;
+    if (!shown.empty()) {
+        std::printf("driver: notice \"%s\"\n", shown.c_str());
+        std::fflush(stdout);
+    }
 }
 
 void ScriptedMachine::StepInterface()
@@ -192,9 +210,7 @@ void ScriptedMachine::StartFromTitle()
         break;
     case DriverOptions::kPlayback:
         ClickButton(kSinglePlayer);
-        ScriptedInput::Click(kPlaybackRadio, DXUT_CONTROL_RADIOBUTTON);
-        ClickButton(kRecordOk);
-        m_phase = kLoading;
+        ChooseRecording();
         break;
     default:
         ClickButton(kMultiplayer);
@@ -216,6 +232,21 @@ void ScriptedMachine::ChooseHostOrAddress()
     }
     ClickButton(kNetworkOk);
     m_phase = kLobby;
+}
+
+// "Playback", the recording in the list, "Ok": the game loads as a single-player game.
+void ScriptedMachine::ChooseRecording()
+{
+    ScriptedInput::Click(kPlaybackRadio, DXUT_CONTROL_RADIOBUTTON);
+    auto* list = static_cast<CDXUTComboBox*>(UI()->GetControl(kRecordingList, DXUT_CONTROL_COMBOBOX));
+    const std::string& name = m_options.replayName;
+    if (!list || FAILED(list->SetSelectedByText(std::wstring(name.begin(), name.end()).c_str()))) {
+        std::fprintf(stderr, "driver: no recording %s in the list\n", name.c_str());
+        Quit(kNoFiles);
+        return;
+    }
+    ClickButton(kRecordOk);
+    m_phase = kLoading;
 }
 
 // A game that loads starts playing; one that was refused leaves the title on screen and no world.

@@ -12,6 +12,7 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <string>
 
 struct D3DXVECTOR3;
 
@@ -37,8 +38,10 @@ private:
     using Place = std::function<bool(D3DXVECTOR3*)>;
 
     void StepInterface();
+    void ReportNotice();
     void StartFromTitle();
     void ChooseHostOrAddress();
+    void ChooseRecording();
     void StartGame();
     void CheckLoading();
     void PlayFrame();
@@ -72,5 +75,6 @@ private:
     int m_exitCode = kTimedOut;
     bool m_filesWritten = true;
     std::ofstream m_digest, m_timing;
+    std::string m_notice; // what the notice line shows now
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };

@@ -268,6 +268,36 @@ TEST_F(BufferLocks, CallsOutsideTheirDataFail)
     EXPECT_EQ(farIndex->Release(), 0u);
 }
 
+// A texture holds no copy of its pixels outside a lock: a lock reads the level back from OpenGL, and an unlock
+// uploads it and lets the copy go, so what was written is what the next lock, and the sampler, see.
+TEST_F(BufferLocks, TexturePixelsLiveInOpenGLOutsideLocks)
+{
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(4, 4, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    EXPECT_EQ(texture->HeldBytes(), 0u);
+    for (UINT level = 0; level < texture->GetLevelCount(); ++level) {
+        D3DLOCKED_RECT locked = {};
+        ASSERT_EQ(texture->LockRect(level, &locked, nullptr, 0), D3D_OK);
+        const UINT side = 4 >> level;
+        EXPECT_EQ(texture->HeldBytes(), size_t(side) * side * 4);
+        EXPECT_EQ(static_cast<DWORD*>(locked.pBits)[0], 0u) << "a new texture reads as zeros";
+        for (UINT i = 0; i < side * side; ++i)
+            static_cast<DWORD*>(locked.pBits)[i] = 0xFF000000u | (level << 16) | i;
+        ASSERT_EQ(texture->UnlockRect(level), D3D_OK);
+        EXPECT_EQ(texture->HeldBytes(), 0u);
+    }
+    for (UINT level = 0; level < texture->GetLevelCount(); ++level) {
+        D3DLOCKED_RECT locked = {};
+        ASSERT_EQ(texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        const UINT side = 4 >> level;
+        for (UINT i = 0; i < side * side; ++i)
+            EXPECT_EQ(static_cast<DWORD*>(locked.pBits)[i], 0xFF000000u | (level << 16) | i) << level << ' ' << i;
+        ASSERT_EQ(texture->UnlockRect(level), D3D_OK);
+    }
+    EXPECT_EQ(texture->HeldBytes(), 0u);
+    EXPECT_EQ(texture->Release(), 0u);
+}
+
 // Compressed levels lock by whole 4 x 4 blocks, and each level reports its own size.
 TEST_F(BufferLocks, TextureLevelsAndCompressedLocks)
 {
@@ -280,13 +310,17 @@ TEST_F(BufferLocks, TextureLevelsAndCompressedLocks)
     EXPECT_EQ(desc.Height, 2u);
     EXPECT_EQ(texture->GetLevelDesc(5, &desc), D3DERR_INVALIDCALL);
 
+    // Every 16-byte block of level 0 holds its own number; the block at (4, 4) is the second of the second row.
     D3DLOCKED_RECT whole = {}, part = {};
     ASSERT_EQ(texture->LockRect(0, &whole, nullptr, 0), D3D_OK);
     EXPECT_EQ(whole.Pitch, 4 * 16);
+    for (int i = 0; i < 2 * 4 * 16; ++i)
+        static_cast<BYTE*>(whole.pBits)[i] = BYTE(i / 16);
     ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
     RECT block = { 4, 4, 8, 8 };
     ASSERT_EQ(texture->LockRect(0, &part, &block, 0), D3D_OK);
-    EXPECT_EQ(static_cast<BYTE*>(part.pBits) - static_cast<BYTE*>(whole.pBits), whole.Pitch + 16);
+    EXPECT_EQ(static_cast<BYTE*>(part.pBits)[0], 5);
+    EXPECT_EQ(static_cast<BYTE*>(part.pBits)[15], 5);
     EXPECT_EQ(texture->LockRect(0, &part, &block, 0), D3DERR_INVALIDCALL);
     ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
     RECT unaligned = { 2, 0, 6, 4 };

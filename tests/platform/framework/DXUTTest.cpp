@@ -18,7 +18,6 @@ std::vector<MSG> g_messages;
 std::vector<bool> g_shiftDuringMessage;
 std::vector<double> g_frameTimes;
 std::vector<float> g_frameElapsed;
-bool g_swallowEscape;
 
 std::string Size(const D3DSURFACE_DESC* desc)
 {
@@ -70,14 +69,12 @@ void CALLBACK FrameMovePostingQuit(IDirect3DDevice9* device, double time, float 
     PostQuitMessage(5);
 }
 
-LRESULT CALLBACK MsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool* noFurtherProcessing)
+LRESULT CALLBACK MsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool*)
 {
     EXPECT_EQ(window, DXUTGetHWND());
     MSG msg = { window, message, wParam, lParam, 0, {} };
     g_messages.push_back(msg);
     g_shiftDuringMessage.push_back(GetKeyState(VK_SHIFT) < 0);
-    if (g_swallowEscape && message == WM_KEYDOWN && wParam == VK_ESCAPE)
-        *noFurtherProcessing = true;
     return 0;
 }
 
@@ -96,7 +93,6 @@ protected:
         g_shiftDuringMessage.clear();
         g_frameTimes.clear();
         g_frameElapsed.clear();
-        g_swallowEscape = false;
         ReleaseAllVirtualKeys();
         while (PeekQuitMessage(nullptr)) {
         }
@@ -303,7 +299,8 @@ TEST_F(DXUTTest, InjectedEventsReachTheProgramWithTheKeyStateOfTheirMoment)
     EXPECT_EQ(g_messages[3].wParam, WPARAM(0));
 }
 
-TEST_F(DXUTTest, CloseAndEscapeEndTheLoopUnlessTheProgramKeepsEscape)
+// The window's close button ends the loop; Escape never does, but the program still sees it as a key.
+TEST_F(DXUTTest, CloseEndsTheLoopEscapeReachesTheProgramOnly)
 {
     Start(L"-quitafterframe:2");
     SDL_Event close = {};
@@ -314,16 +311,13 @@ TEST_F(DXUTTest, CloseAndEscapeEndTheLoopUnlessTheProgramKeepsEscape)
     EXPECT_EQ(MessageIds(), (std::vector<UINT>{ WM_CLOSE }));
     EXPECT_TRUE(g_calls.empty());
 
+    g_messages.clear();
     Push(Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, true));
-    EXPECT_EQ(DXUTMainLoop(), 0);
-    EXPECT_TRUE(g_calls.empty());
-
-    // Kept by the program, Escape closes nothing: the loop runs its frames.
-    g_swallowEscape = true;
     Push(Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, false));
-    Push(Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, true));
     EXPECT_EQ(DXUTMainLoop(), 0);
-    EXPECT_EQ(g_calls.size(), 4u);
+    EXPECT_EQ(g_calls.size(), 4u) << "the loop ran its frames";
+    ASSERT_EQ(MessageIds(), (std::vector<UINT>{ WM_KEYDOWN, WM_CHAR, WM_KEYUP }));
+    EXPECT_EQ(g_messages[0].wParam, WPARAM(VK_ESCAPE));
 }
 
 TEST_F(DXUTTest, AltEnterTogglesFullScreenInsideTheMessage)

@@ -1,0 +1,41 @@
+#include "bench/support/BenchSupport.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "core/EventNames.h"
+#include "game/ObjectType.h"
+#include "game/SendTroopData.h"
+
+std::filesystem::path RunFolder()
+{
+    if (const char* folder = std::getenv("VNH_RUN_DIR"))
+        return folder;
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "run";
+}
+
+void Dispatch(EventType type, EventData* data)
+{
+    Event* e = new Event(type, data, 0);
+    EventManager::Instance()->Trigger(e);
+    Event::Free(e);
+}
+
+void SendTroop(u32 player, u32 turn)
+{
+    static const s32 kKinds[] = { kObjectFirstGrader, kObjectSecondGrader, kObjectThirdGrader };
+    SendTroopData* data = new SendTroopData;
+    data->playerId = player;
+    data->troopKind = kKinds[turn % 3];
+    Dispatch(Events::SendTroop, data);
+}
+
+double PeakResidentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;   // the line gives kilobytes
+    return 0.0;
+}
