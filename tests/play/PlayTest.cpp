@@ -5,6 +5,7 @@
 // turn's world, when a process crashes, or when LOG.html holds an error; a recording must play back to the
 // very worlds its game had.
 
+#include "core/EventNames.h"
 #include "tests/core/ScratchFolder.h"
 #include "tests/net/driver/NetGameRun.h"
 
@@ -25,8 +26,11 @@ const char* const kFaults = "drop:0.3,dup:0.05,reorder:0.1,seed:11";
 const double kEndSeconds = 10.0;
 // Where LOG.html marks an error.
 const char* const kLoggedError = "color=red";
-// Each player starts rich enough to buy everything a script asks for at once.
-const char* const kRichStart = "Red Money: 1000;\nBlue Money: 1000;\nGreen Money: 1000;\nYellow Money: 1000;\n";
+// Each player starts rich enough to buy everything a script asks for at once, and with lives enough that the
+// computer's waves end no game. The values file ends every entry with ";\r\n": an entry ended otherwise
+// takes the next entry's first letter with it.
+const char* const kRichStart = "Red Money: 1000;\r\nBlue Money: 1000;\r\nGreen Money: 1000;\r\nYellow Money: 1000;\r\n"
+                               "Red Lives: 1000;\r\nBlue Lives: 1000;\r\nGreen Lives: 1000;\r\nYellow Lives: 1000;\r\n";
 
 u16 FirstPort()
 {
@@ -139,13 +143,39 @@ std::vector<std::string> EveryAction(int spread)
     };
 }
 
-void ExpectBoughtEveryKind(const std::vector<s64>& f)
+void ExpectBoughtEveryKind(const NetGameRun::Machine& m)
 {
+    SCOPED_TRACE(m.state + m.recording);
+    const auto figures = Figures(m.state);
+    ASSERT_EQ(figures.count(m.playerId), 1u);
+    const std::vector<s64>& f = figures.at(m.playerId);
     ASSERT_EQ(f.size(), 7u + 6u);
     EXPECT_GE(f[kTowers], 3) << "a tower of every kind stands";
     EXPECT_GE(f[kWalls], 1) << "the wall stands";
     for (int kind = 0; kind < 6; ++kind)
         EXPECT_GE(f[kFirstBought + kind], 1) << "bought kind index " << kind;
+}
+
+// Every kind of command the player gave through the interface reached the game's turns: the recording
+// holds a line of that command for the player.
+void ExpectEveryCommandRecorded(const std::string& recording, u32 playerId)
+{
+    const std::pair<const char*, EventType> kCommands[] = {
+        { "BuildTower", Events::BuildTower }, { "BuildWall", Events::BuildWall },   { "SendTroop", Events::SendTroop },
+        { "CreateBully", Events::CreateBully }, { "MoveBully", Events::MoveBully }, { "SelectWYP", Events::SelectWYP },
+        { "PlaceWYP", Events::PlaceWYP },     { "SelectTree", Events::SelectTree }, { "PlaceTree", Events::PlaceTree },
+    };
+    for (const auto& [name, type] : kCommands) {
+        bool found = false;
+        std::istringstream lines(recording);
+        for (std::string line; !found && std::getline(lines, line);) {
+            std::istringstream words(line.substr(std::min(line.size(), line.find("Data:") + 5)));
+            const bool ofType = line.find("EventID: " + std::to_string(type.Value()) + " ") != std::string::npos;
+            for (std::string word; ofType && !found && words >> word;)
+                found = word == std::to_string(playerId);
+        }
+        EXPECT_TRUE(found) << name << " of player " << playerId << " is recorded:\n" << recording;
+    }
 }
 
 class Play : public testing::Test
@@ -155,15 +185,16 @@ protected:
 };
 
 // Against the computer: every action, Numpad 0 every few frames, a pause, a console command in the chat;
-// then Pause and Back to Title, and a second game that must run its turns until "~IWin" ends it.
+// then Pause and Back to Title, and a second game that must run its turns (it would stay paused, if it
+// inherited the pause) until "~IWin" ends it.
 TEST_F(Play, SinglePlayerEveryActionThenASecondGame)
 {
     const u32 leaveTurn = 300, gameOverTurn = 40;
     NetGameRun game(0, 5000, FirstPort());
     game.SetArchive(RichArchive());
     game[0].commands = EveryAction(0);
-    for (const std::string& command : { std::to_string(100) + ":chat:~SetLives All 30", std::to_string(leaveTurn) + ":pause:0",
-                                        std::to_string(leaveTurn) + ":leave", "2/" + std::to_string(gameOverTurn) + ":chat:~IWin 1" })
+    for (const std::string& command : { std::string("100:chat:~SaveFile 1"), std::to_string(leaveTurn) + ":leave-paused",
+                                        "2/" + std::to_string(gameOverTurn) + ":chat:~IWin 1" })
         game[0].commands.push_back(command);
     game[0].options = { "--games", "2", "--end-turn-every", "3" };
     game.Play(kPlaySeconds);
@@ -172,16 +203,14 @@ TEST_F(Play, SinglePlayerEveryActionThenASecondGame)
     ExpectCleanLog(m);
     ASSERT_GE(m.digests.size() + 1, leaveTurn);
 
-    const auto figures = Figures(m.state);
-    ASSERT_EQ(figures.count(5000), 1u) << m.state;
-    ExpectBoughtEveryKind(figures.at(5000));
-    EXPECT_EQ(figures.at(5000)[kLives], 30) << "the console command set every player's lives";
+    ExpectBoughtEveryKind(m);
+    ASSERT_EQ(m.allRecordings.size(), 2u);
+    ExpectEveryCommandRecorded(m.allRecordings[0], m.playerId);
+    EXPECT_TRUE(fs::exists("machine0/newValues.vnv")) << "the console command wrote the values";
 
     ASSERT_EQ(m.laterDigests.size(), 1u) << "a second game";
     EXPECT_GE(m.laterDigests[0].size() + 1, gameOverTurn) << "the second game ran its turns";
     EXPECT_GE(EndedByTheGameAfter(m.output), 0.0) << "game over took it back to the title:\n" << m.output;
-
-    ASSERT_EQ(m.allRecordings.size(), 2u);
     ExpectPlaysBack(game, m.allRecordings[0], m.digests);
 }
 
@@ -224,9 +253,8 @@ TEST_P(NetPlay, EveryMachineDoesEverythingAndAllAgree)
         ExpectCleanLog(m);
         ExpectSameWorlds(m.digests, game[0].digests, turns);
         EXPECT_EQ(NetGameRun::CommandLines(m.recording), NetGameRun::CommandLines(game[0].recording));
-        const auto figures = Figures(m.state);
-        ASSERT_EQ(figures.count(m.playerId), 1u) << m.state;
-        ExpectBoughtEveryKind(figures.at(m.playerId));
+        ExpectBoughtEveryKind(m);
+        ExpectEveryCommandRecorded(m.recording, m.playerId);
     }
 }
 

@@ -36,6 +36,7 @@ const std::map<std::string, CommandForm> kCommandForms = {
     { "bully", { ScriptedCommand::kBully, 2 } },   { "respawn", { ScriptedCommand::kRespawn, 0 } },
     { "pause", { ScriptedCommand::kPause, 1 } },   { "chat", { ScriptedCommand::kChat, 0 } },
     { "camera", { ScriptedCommand::kCamera, 2 } }, { "leave", { ScriptedCommand::kLeave, 0 } },
+    { "leave-paused", { ScriptedCommand::kLeavePaused, 0 } },
 };
 
 }

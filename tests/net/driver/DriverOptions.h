@@ -17,13 +17,16 @@
 //                             from the own base towards the middle of the map
 //       wall:DX:DY:DX2:DY2    choose the wall and click its two end cells
 //       flag:DX:DY            "Move Flag", click the own route's first flag, then the cell
-//       tree:DX:DY            "Move Tree", click the tree nearest the own base, then the cell
+//       tree:DX:DY            T (the key of the hidden "Move Tree"), click the tree nearest the own base,
+//                             then the cell
 //       bully:DX:DY           right-click the cell: the bully walks there
 //       respawn               click "Respawn Bully"
-//       pause:FRAMES          click "Pause", and again after that many frames (0: never)
+//       pause:FRAMES          press the Pause key, and again after that many frames (0: never); in a game
+//                             against the computer no turn may run in between
 //       chat:TEXT             Tab, type the line and Enter, Tab
 //       camera:COLUMN:ROW     click the minimap where the camera looks at that grid cell
 //       leave                 "Options", then "Back to Title"
+//       leave-paused          "Options", "Pause", then "Back to Title"
 //   --end-turn-every FRAMES                      press Numpad 0 every that many frames of a game
 //   --die-at TURN                                kill this process (SIGKILL) when that turn has run
 //   --freeze-seconds S                           fail when no turn runs for this long in a game (5)
@@ -41,7 +44,8 @@
 
 struct ScriptedCommand
 {
-    enum Kind { kTroop, kKey, kTower, kWall, kFlag, kTree, kBully, kRespawn, kPause, kChat, kCamera, kLeave };
+    enum Kind { kTroop, kKey, kTower, kWall, kFlag, kTree, kBully, kRespawn, kPause, kChat, kCamera, kLeave,
+                kLeavePaused };
     u32 game = 1;
     u32 turn = 0;
     Kind kind = kTroop;

@@ -66,9 +66,9 @@ void ScriptedInput::RightClickAt(int x, int y)
 
 bool ScriptedInput::Click(int id, u32 type)
 {
-    const CDXUTControl* control = UI()->GetControl(id, type);
-    if (!control) {
-        std::fprintf(stderr, "driver: no control %d on screen %d\n", id, UI()->GetCurrentScreenId());
+    CDXUTControl* control = UI()->GetControl(id, type);
+    if (!control || !control->GetVisible()) {
+        std::fprintf(stderr, "driver: no control %d shows on screen %d\n", id, UI()->GetCurrentScreenId());
         return false;
     }
     const bool box = type == DXUT_CONTROL_RADIOBUTTON;

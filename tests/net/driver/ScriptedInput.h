@@ -18,7 +18,7 @@ public:
     static void RightClickAt(int x, int y);
 
     // Clicks a control of the current screen: a button in its middle, a radio button on its box. False when
-    // the screen has no such control.
+    // the screen shows no such control (a hidden one is only reached through its hot key).
     static bool Click(int id, u32 type);
 
     // The back-buffer pixel where a world point shows, when it shows in the open part of the view: away from

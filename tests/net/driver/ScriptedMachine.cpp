@@ -34,6 +34,8 @@ const s32 kBaseInset = 2;
 const int kTitleScreen = 2;
 // A world click whose place stays out of view after this many camera jumps is given up.
 const int kCameraTries = 4;
+// The hot key of the heads-up display's hidden "Move Tree" button.
+const u32 kMoveTreeKey = 'T';
 
 UIState* UI()
 {
@@ -50,6 +52,14 @@ std::function<bool()> Press(int id)
 {
     return [id] {
         ClickButton(id);
+        return true;
+    };
+}
+
+std::function<bool()> PressKeyStep(u32 virtualKey)
+{
+    return [virtualKey] {
+        ScriptedInput::PressKey(virtualKey);
         return true;
     };
 }
@@ -325,6 +335,11 @@ void ScriptedMachine::RecordTurn(u32 turn)
         std::fflush(stdout);
         raise(SIGKILL);
     }
+    if (m_scriptPaused) {
+        std::printf("driver: turn %u of game %u ran while paused\n", turn, m_game);
+        Quit(kRanPaused);
+        return;
+    }
     if (m_phase != kPlaying)
         return;
     m_lastTurnAt = SecondsSinceStart();
@@ -354,12 +369,7 @@ void ScriptedMachine::QueueCommand(const ScriptedCommand& command)
         });
     switch (command.kind) {
     case ScriptedCommand::kTroop: m_steps.push_back(Press(SendButton(command.objectKind))); break;
-    case ScriptedCommand::kKey:
-        m_steps.push_back([=] {
-            ScriptedInput::PressKey(u32(command.objectKind));
-            return true;
-        });
-        break;
+    case ScriptedCommand::kKey: m_steps.push_back(PressKeyStep(u32(command.objectKind))); break;
     case ScriptedCommand::kTower:
         m_steps.push_back(Press(TowerButton(command.objectKind)));
         QueueCellClick(command.dx, command.dy);
@@ -375,7 +385,7 @@ void ScriptedMachine::QueueCommand(const ScriptedCommand& command)
         QueueCellClick(command.dx, command.dy);
         break;
     case ScriptedCommand::kTree:
-        m_steps.push_back(Press(kMoveTree));
+        m_steps.push_back(PressKeyStep(kMoveTreeKey));
         QueueWorldClick([this](D3DXVECTOR3* where) {
             s32 column = 0, row = 0;
             return BaseCell(0, 0, &column, &row) && TreeNear(ScriptedInput::CellCentre(column, row), where);
@@ -388,6 +398,7 @@ void ScriptedMachine::QueueCommand(const ScriptedCommand& command)
     case ScriptedCommand::kChat: QueueChat(command.text); break;
     case ScriptedCommand::kCamera: QueueCameraJump(command.dx, command.dy); break;
     case ScriptedCommand::kLeave: QueueLeave(); break;
+    case ScriptedCommand::kLeavePaused: QueueLeave(true); break;
     }
 }
 
@@ -437,11 +448,12 @@ void ScriptedMachine::QueueCameraJump(s32 column, s32 gridRow)
     });
 }
 
-// A network game refuses the pause, so there the turns stay due.
+// The heads-up display's Pause button is hidden: its key acts. A network game refuses the pause, so there
+// the turns stay due.
 void ScriptedMachine::QueuePause(u32 frames)
 {
     m_steps.push_back([this] {
-        ClickButton(kPause);
+        ScriptedInput::PressKey(VK_PAUSE);
         m_scriptPaused = !m_options.networked();
         return true;
     });
@@ -450,7 +462,7 @@ void ScriptedMachine::QueuePause(u32 frames)
     m_steps.push_back([this, frames, waited = u32(0)]() mutable {
         if (++waited < frames)
             return false;
-        ClickButton(kPause);
+        ScriptedInput::PressKey(VK_PAUSE);
         m_scriptPaused = false;
         m_lastTurnAt = SecondsSinceStart();
         return true;
@@ -473,15 +485,17 @@ void ScriptedMachine::QueueChat(const std::string& text)
     });
 }
 
-// "Options" on the heads-up display, then "Back to Title": the game ends (writing its recording) and the
-// network is cancelled.
-void ScriptedMachine::QueueLeave()
+// "Options" on the heads-up display, then "Back to Title" (after "Pause" there, if asked): the game ends
+// (writing its recording) and the network is cancelled.
+void ScriptedMachine::QueueLeave(bool paused)
 {
     if (m_leaveQueued)
         return;
     m_leaveQueued = true;
     m_steps.clear();
     m_steps.push_back(Press(kHudOptions));
+    if (paused)
+        m_steps.push_back(Press(kPause));
     m_steps.push_back([this] {
         ClickButton(kBackToTitle);
         EndGame("left");

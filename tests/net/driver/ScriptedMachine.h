@@ -28,7 +28,7 @@ public:
     // 0 when the machine played every game and left; otherwise what went wrong (see below).
     int GetExitCode() const { return m_exitCode; }
 
-    enum ExitCode { kPlayed = 0, kTimedOut = 2, kNoFiles = 3, kFrozen = 4, kGameStarted = 5 };
+    enum ExitCode { kPlayed = 0, kTimedOut = 2, kNoFiles = 3, kFrozen = 4, kGameStarted = 5, kRanPaused = 6 };
 
 private:
     enum Phase { kLogos, kTitle, kStarting, kLobby, kLoading, kPlaying, kWaitingForClients, kLeaving, kDone };
@@ -53,7 +53,7 @@ private:
     void QueueCameraJump(s32 column, s32 gridRow);
     void QueuePause(u32 frames);
     void QueueChat(const std::string& text);
-    void QueueLeave();
+    void QueueLeave(bool paused = false);
     void EndGame(const char* how);
     void NextGameOrQuit();
     void Quit(int exitCode);
