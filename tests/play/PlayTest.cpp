@@ -304,18 +304,21 @@ TEST_P(LeavePlay, TheOthersEndOrGoOn)
     game.Play(kPlaySeconds);
 
     const bool hostGone = leaver == 0;
+    const auto stayed = [&](size_t i) { return !hostGone && i != leaver; };
     EXPECT_EQ(game[0].exitCode, c.leaver == Leaver::kHostKilled ? 128 + SIGKILL : 0) << game[0].output;
     for (size_t i = 0; i < game.Size(); ++i) {
         SCOPED_TRACE("machine " + std::to_string(i));
         const NetGameRun::Machine& m = game[i];
         if (c.leaver == Leaver::kHostKilled && i == 0) {
-            EXPECT_EQ(m.recordings, 0);
+            // A killed host leaves at most the part of its recording written so far, without its end.
+            EXPECT_LE(m.recordings, 1);
             continue;
         }
         ASSERT_EQ(m.exitCode, 0) << m.output;
         ExpectCleanLog(m);
-        const bool stayed = !hostGone && i != leaver;
-        ExpectSameWorlds(m.digests, game[i == 0 ? 1 : 0].digests, stayed ? turns : leaveTurn);
+        // Each machine is held against the host, the host against a client that stayed.
+        const size_t partner = i != 0 ? 0 : leaver == 1 ? 2 : 1;
+        ExpectSameWorlds(m.digests, game[partner].digests, stayed(i) && stayed(partner) ? turns : leaveTurn);
         if (hostGone && i != 0) {
             const double after = EndedByTheGameAfter(m.output);
             EXPECT_GE(after, 0.0) << "the game ended by itself:\n" << m.output;
