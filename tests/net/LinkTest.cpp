@@ -115,6 +115,29 @@ TEST_F(LinkTest, ARepeatedJoinGetsTheSameAnswer)
     EXPECT_EQ(connections.size(), 1u);
 }
 
+// The host took the join and lost its answer, and its begin packets pile up in front of the next answer
+// (more of them than attempts are made): the client still finds that answer.
+TEST_F(LinkTest, TheAnswerIsFoundBehindTheHostsOtherDatagrams)
+{
+    auto socketA = BoundSocket();
+    Link alpha(socketA.get());
+    setenv("VNH_HOSTNAME", "alpha", 1);
+    EXPECT_FALSE(alpha.ConnectToAServer(TypedHost()));
+    HostLoop();
+    Packet lost;
+    ASSERT_TRUE(ReceiveSoon(*socketA, lost)) << "the first answer";
+    PacketHeader h;
+    h.type = PacketBegin;
+    h.value = 2;
+    Packet begin;
+    begin.Write(&h, 1);
+    const SocketAddress to = AddressOf(*socketA);
+    for (int i = 0; i < 40; ++i)
+        ASSERT_GT(hostSocket->SendTo(&to, &begin), 0);
+    ASSERT_TRUE(Join(alpha, "alpha", TypedHost()));
+    EXPECT_EQ(alpha.GetPlayerId(), 5001u);
+}
+
 TEST_F(LinkTest, TheHostRefusesTakenNamesAFourthClientAndOtherGames)
 {
     std::vector<std::unique_ptr<UdpSocket>> sockets;
