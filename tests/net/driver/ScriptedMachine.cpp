@@ -322,7 +322,8 @@ void ScriptedMachine::RecordTurn(u32 turn)
 {
     m_lastTurn = turn;
     const std::vector<Player*>& players = App::Instance()->m_players;
-    m_digest << turn << ' ' << std::hex << WorldDigest::Hash(players) << std::dec << '\n';
+    // Each line goes out at once: a watcher of a long game reads how far every machine has come.
+    m_digest << turn << ' ' << std::hex << WorldDigest::Hash(players) << std::dec << std::endl;
     m_state = WorldDigest::Describe(players);
     if (m_timing.is_open() && m_game == 1)
         m_timing << turn << ' '
