@@ -100,42 +100,34 @@ TEST_F(LinkTest, TwoClientsJoinAHostTypedByAddress)
 }
 
 // The client's join requests repeat until the answer arrives: the first answer lost, the same client is
-// answered again with the same id, and no second connection is made.
+// answered again with the same id, and no second connection is made. That holds too when the host, which
+// took the join, sends its begin packets meanwhile and they pile up in front of the next answer (more of
+// them than attempts are made).
 TEST_F(LinkTest, ARepeatedJoinGetsTheSameAnswer)
 {
-    auto socketA = BoundSocket();
-    Link alpha(socketA.get());
-    setenv("VNH_HOSTNAME", "alpha", 1);
-    EXPECT_FALSE(alpha.ConnectToAServer(TypedHost()));
-    HostLoop();
-    Packet lost;
-    ASSERT_TRUE(ReceiveSoon(*socketA, lost)) << "the first answer";
-    ASSERT_TRUE(Join(alpha, "alpha", TypedHost()));
-    EXPECT_EQ(alpha.GetPlayerId(), 5001u);
-    EXPECT_EQ(connections.size(), 1u);
-}
-
-// The host took the join and lost its answer, and its begin packets pile up in front of the next answer
-// (more of them than attempts are made): the client still finds that answer.
-TEST_F(LinkTest, TheAnswerIsFoundBehindTheHostsOtherDatagrams)
-{
-    auto socketA = BoundSocket();
-    Link alpha(socketA.get());
-    setenv("VNH_HOSTNAME", "alpha", 1);
-    EXPECT_FALSE(alpha.ConnectToAServer(TypedHost()));
-    HostLoop();
-    Packet lost;
-    ASSERT_TRUE(ReceiveSoon(*socketA, lost)) << "the first answer";
     PacketHeader h;
     h.type = PacketBegin;
     h.value = 2;
     Packet begin;
     begin.Write(&h, 1);
-    const SocketAddress to = AddressOf(*socketA);
-    for (int i = 0; i < 40; ++i)
-        ASSERT_GT(hostSocket->SendTo(&to, &begin), 0);
-    ASSERT_TRUE(Join(alpha, "alpha", TypedHost()));
-    EXPECT_EQ(alpha.GetPlayerId(), 5001u);
+    const struct { const char* name; int beginsBefore; } cases[] = { { "alpha", 0 }, { "beta", 40 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto socket = BoundSocket();
+        Link client(socket.get());
+        setenv("VNH_HOSTNAME", c.name, 1);
+        EXPECT_FALSE(client.ConnectToAServer(TypedHost()));
+        HostLoop();
+        Packet lost;
+        ASSERT_TRUE(ReceiveSoon(*socket, lost)) << "the first answer";
+        const SocketAddress to = AddressOf(*socket);
+        for (int i = 0; i < c.beginsBefore; ++i)
+            ASSERT_GT(hostSocket->SendTo(&to, &begin), 0);
+        const size_t joined = connections.size();
+        ASSERT_TRUE(Join(client, c.name, TypedHost()));
+        EXPECT_EQ(client.GetPlayerId(), u32(5001 + joined - 1));
+        EXPECT_EQ(connections.size(), joined);
+    }
 }
 
 TEST_F(LinkTest, TheHostRefusesTakenNamesAFourthClientAndOtherGames)
