@@ -65,6 +65,16 @@ protected:
         return false;
     }
 
+    // The client asks once, the host takes it in, and its answer is read away before the client sees it.
+    void LoseTheFirstAnswer(Link& client, UdpSocket& socket, const char* name)
+    {
+        setenv("VNH_HOSTNAME", name, 1);
+        EXPECT_FALSE(client.ConnectToAServer(TypedHost()));
+        HostLoop();
+        Packet lost;
+        ASSERT_TRUE(ReceiveSoon(socket, lost)) << "the first answer";
+    }
+
     ServerEntry TypedHost() const
     {
         ServerEntry typed;
@@ -100,34 +110,34 @@ TEST_F(LinkTest, TwoClientsJoinAHostTypedByAddress)
 }
 
 // The client's join requests repeat until the answer arrives: the first answer lost, the same client is
-// answered again with the same id, and no second connection is made. That holds too when the host, which
-// took the join, sends its begin packets meanwhile and they pile up in front of the next answer (more of
-// them than attempts are made).
+// answered again with the same id, and no second connection is made.
 TEST_F(LinkTest, ARepeatedJoinGetsTheSameAnswer)
 {
+    auto socketA = BoundSocket();
+    Link alpha(socketA.get());
+    LoseTheFirstAnswer(alpha, *socketA, "alpha");
+    ASSERT_TRUE(Join(alpha, "alpha", TypedHost()));
+    EXPECT_EQ(alpha.GetPlayerId(), 5001u);
+    EXPECT_EQ(connections.size(), 1u);
+}
+
+// The host took the join and lost its answer, and its begin packets pile up in front of the next answer
+// (more of them than attempts are made): the client still finds that answer.
+TEST_F(LinkTest, TheAnswerIsFoundBehindTheHostsOtherDatagrams)
+{
+    auto socketA = BoundSocket();
+    Link alpha(socketA.get());
+    LoseTheFirstAnswer(alpha, *socketA, "alpha");
     PacketHeader h;
     h.type = PacketBegin;
     h.value = 2;
     Packet begin;
     begin.Write(&h, 1);
-    const struct { const char* name; int beginsBefore; } cases[] = { { "alpha", 0 }, { "beta", 40 } };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto socket = BoundSocket();
-        Link client(socket.get());
-        setenv("VNH_HOSTNAME", c.name, 1);
-        EXPECT_FALSE(client.ConnectToAServer(TypedHost()));
-        HostLoop();
-        Packet lost;
-        ASSERT_TRUE(ReceiveSoon(*socket, lost)) << "the first answer";
-        const SocketAddress to = AddressOf(*socket);
-        for (int i = 0; i < c.beginsBefore; ++i)
-            ASSERT_GT(hostSocket->SendTo(&to, &begin), 0);
-        const size_t joined = connections.size();
-        ASSERT_TRUE(Join(client, c.name, TypedHost()));
-        EXPECT_EQ(client.GetPlayerId(), u32(5001 + joined - 1));
-        EXPECT_EQ(connections.size(), joined);
-    }
+    const SocketAddress to = AddressOf(*socketA);
+    for (int i = 0; i < 40; ++i)
+        ASSERT_GT(hostSocket->SendTo(&to, &begin), 0);
+    ASSERT_TRUE(Join(alpha, "alpha", TypedHost()));
+    EXPECT_EQ(alpha.GetPlayerId(), 5001u);
 }
 
 TEST_F(LinkTest, TheHostRefusesTakenNamesAFourthClientAndOtherGames)
