@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The long network game: a host and three clients on loopback play TURNS turns (20000) through the game
-# driver, with lost, doubled and reordered packets, every machine sending troops and building towers and
+# driver, with lost, doubled and reordered packets, lives enough for every player, every machine sending troops and building towers and
 # each camera looking at another part of the map. Every SAMPLE seconds it notes each machine's turn,
 # resident memory and CPU time. At the end it checks that the machines' worlds agree on every turn and that
 # memory and CPU per turn stay flat from the first tenth of the game to the last.
@@ -28,11 +28,20 @@ RUN=$BUILD/run
 rm -rf "$WORK"
 mkdir -p "$WORK"
 
+# The game's archive with lives enough for every player that no game ends before its last turn (each values
+# entry ends with ";" and CR LF).
+cp -r "$BUILD/assets/archive" "$WORK/archive"
+{
+    for colour in Red Blue Green Yellow; do printf '%s Lives: 1000000;\r\n' "$colour"; done
+    cat "$BUILD/assets/archive/defaultvalues.vnv"
+} >"$WORK/archive/defaultvalues.vnv"
+"$BUILD/tools/vnhpack" "$WORK/vnh.dll" "$WORK/archive" >/dev/null
+
 # A machine's folder laid out as the run folder, with "Recorded Games" of its own.
 make_folder() {
     local folder=$1
     mkdir -p "$folder/Assets/Recorded Games"
-    ln -s "$RUN/vnh.dll" "$folder/vnh.dll"
+    ln -s "$WORK/vnh.dll" "$folder/vnh.dll"
     for entry in "$RUN"/Assets/*; do
         [ "$(basename "$entry")" = "Recorded Games" ] || ln -s "$entry" "$folder/Assets/$(basename "$entry")"
     done

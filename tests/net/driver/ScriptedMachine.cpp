@@ -277,7 +277,7 @@ void ScriptedMachine::CheckLoading()
     }
 }
 
-// A turn runs in the first frame move after loading: the turns are counted from that frame on.
+// The turns are counted from the frame that finds the game loaded; that frame's move may have run one.
 void ScriptedMachine::StartGame()
 {
     m_phase = kPlaying;
@@ -291,6 +291,9 @@ void ScriptedMachine::StartGame()
     m_filesWritten = m_filesWritten && m_digest.good();
     std::printf("driver: game %u player %d\n", m_game, App::Instance()->GetLocalPlayerId());
     std::fflush(stdout);
+    const u32 turn = TurnManager::Instance()->GetCurrentTurn();
+    if (turn != m_lastTurn)
+        RecordTurn(turn);
 }
 
 void ScriptedMachine::PlayFrame()
