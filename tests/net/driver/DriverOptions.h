@@ -17,8 +17,8 @@
 //                             from the own base towards the middle of the map
 //       wall:DX:DY:DX2:DY2    choose the wall and click its two end cells
 //       flag:DX:DY            "Move Flag", click the own route's first flag, then the cell
-//       tree:DX:DY            T (the key of the hidden "Move Tree"), click the tree nearest the own base,
-//                             then the cell
+//       tree:DX:DY            T (the key of the hidden "Move Tree"), click the tree nearest the own base
+//                             (the team's second player: 20 cells along the edge from it), then the cell
 //       bully:DX:DY           right-click the cell: the bully walks there
 //       respawn               click "Respawn Bully"
 //       pause:FRAMES          press the Pause key, and again after that many frames (0: never); in a game

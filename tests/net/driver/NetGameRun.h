@@ -162,6 +162,8 @@ private:
         setenv("ALSOFT_DRIVERS", "null", 1);
         // Four software renderers share the cores with the rest of the suite: one thread each.
         setenv("LP_NUM_THREADS", "1", 0);
+        // The machines draw offscreen: their windows stay off the display whose focus the window tests watch.
+        unsetenv("DISPLAY");
         if (m_faults.empty())
             unsetenv("VNH_NET_FAULTS");
         else

@@ -34,6 +34,8 @@ const s32 kBaseInset = 2;
 const int kTitleScreen = 2;
 // A world click whose place stays out of view after this many camera jumps is given up.
 const int kCameraTries = 4;
+// The second player of a team looks for its tree this many cells further along the map's edge.
+const s32 kTreesApart = 20;
 // The hot key of the heads-up display's hidden "Move Tree" button.
 const u32 kMoveTreeKey = 'T';
 
@@ -391,8 +393,10 @@ void ScriptedMachine::QueueCommand(const ScriptedCommand& command)
     case ScriptedCommand::kTree:
         m_steps.push_back(PressKeyStep(kMoveTreeKey));
         QueueWorldClick([this](D3DXVECTOR3* where) {
+            // Two players share a base: each takes a tree of its own, not the one the other may be moving.
+            const s32 along = kTreesApart * s32((App::Instance()->GetLocalPlayerId() - kFirstPlayerId) / 2);
             s32 column = 0, row = 0;
-            return BaseCell(0, 0, &column, &row) && TreeNear(ScriptedInput::CellCentre(column, row), where);
+            return BaseCell(along, 0, &column, &row) && TreeNear(ScriptedInput::CellCentre(column, row), where);
         }, false);
         QueueCellClick(command.dx, command.dy);
         break;
