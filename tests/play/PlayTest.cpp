@@ -22,8 +22,9 @@ namespace fs = std::filesystem;
 
 const double kPlaySeconds = 150.0;
 const char* const kFaults = "drop:0.3,dup:0.05,reorder:0.1,seed:11";
-// A game whose host is gone ends on every other machine within this long.
-const double kEndSeconds = 10.0;
+// A game whose host is gone ends on every other machine within this long after its last turn: the 5 s
+// silence limit (a host that left says so at once), the 5 s fade, and the frames around them.
+const double kEndSeconds = 11.0;
 // Where LOG.html marks an error.
 const char* const kLoggedError = "color=red";
 // Each player starts rich enough to buy everything a script asks for at once, and with lives enough that the

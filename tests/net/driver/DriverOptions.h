@@ -32,7 +32,8 @@
 //   --freeze-seconds S                           fail when no turn runs for this long in a game (5)
 //   --expect-no-game                             the game must not start: back at the title, no world
 //   --digest PATH                                one line per turn: "turn hash" (game 2: PATH with a 2)
-//   --state PATH                                 the players' readable figures at the last turn
+//   --state PATH                                 the players' readable figures after turn N of --turns (or the
+//                                                last turn before, in a game that ended sooner)
 //   --timing PATH                                one line per turn: "turn microseconds frames", the time on
 //                                                the monotonic clock and the frames run so far
 //   --timeout SECONDS                            give up (and fail) after this long

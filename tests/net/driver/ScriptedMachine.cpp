@@ -329,7 +329,10 @@ void ScriptedMachine::RecordTurn(u32 turn)
     const std::vector<Player*>& players = App::Instance()->m_players;
     // Each line goes out at once: a watcher of a long game reads how far every machine has come.
     m_digest << turn << ' ' << std::hex << WorldDigest::Hash(players) << std::dec << std::endl;
-    m_state = WorldDigest::Describe(players);
+    // Every machine's figures are of the same turn, the last one asked for: the host plays on while it
+    // waits for the clients to leave, and a client may run one more turn while it leaves.
+    if (turn <= m_options.lastTurn)
+        m_state = WorldDigest::Describe(players);
     if (m_timing.is_open() && m_game == 1)
         m_timing << turn << ' '
                  << std::chrono::duration_cast<std::chrono::microseconds>(
