@@ -105,7 +105,7 @@ void ExpectCleanLog(const NetGameRun::Machine& m)
 // The recording plays back to the worlds of the game that wrote it.
 void ExpectPlaysBack(NetGameRun& game, const std::string& recording, const std::map<u32, std::string>& digests)
 {
-    const u32 finalTurn = NetGameRun::FinalTurn(recording);
+    const u32 finalTurn = game.PlaybackTurns(recording);
     ASSERT_GT(finalTurn, 2u) << recording;
     const NetGameRun::Machine playback = game.PlayBack(recording, kPlaySeconds);
     ASSERT_EQ(playback.exitCode, 0) << playback.output;

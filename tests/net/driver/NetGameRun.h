@@ -6,6 +6,7 @@
 
 #include "core/Types.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -86,6 +87,9 @@ public:
         return last == std::string::npos ? recording : recording.substr(0, last);
     }
 
+    // The turns a playback of the recording runs.
+    u32 PlaybackTurns(const std::string& recording) const { return std::min(FinalTurn(recording), m_turns); }
+
     // The turn of the recording's last line; 0 without one.
     static u32 FinalTurn(const std::string& recording)
     {
@@ -93,8 +97,9 @@ public:
         return last == std::string::npos ? 0 : u32(std::strtoul(recording.c_str() + last + kFinalTurn.size(), nullptr, 10));
     }
 
-    // Plays the recording back to its last turn on a machine of its own (a folder holding only that
-    // recording), and reads what it left.
+    // Plays the recording back on a machine of its own (a folder holding only that recording) to its last
+    // turn, or to the game's turns when it went on longer (a host waiting for its clients to leave), and
+    // reads what it left.
     Machine PlayBack(const std::string& recording, double seconds)
     {
         const size_t index = m_machines.size() + m_playbacks++;
@@ -103,7 +108,7 @@ public:
         std::ofstream(folder / "Assets" / "Recorded Games" / kPlaybackName, std::ios::binary) << recording;
         Machine machine;
         const std::vector<std::string> args = { "--replay", kPlaybackName, "--turns",
-                                                std::to_string(FinalTurn(recording)) };
+                                                std::to_string(PlaybackTurns(recording)) };
         machine.exitCode = Wait(Start(index, args, machine), Now() + seconds);
         Read(index, machine);
         return machine;
