@@ -206,6 +206,15 @@ bool Link::AnswerRepeatedJoin(const Packet* p, const SocketAddress& from)
     return SendJoinReply(m_playerId, record.text, m_secret);
 }
 
+bool Link::IsJoinReply(const ServerEntry& host, const SocketAddress& sender, ConnectionRecord& reply) const
+{
+    if (!(sender == host.address) || !ReadRecord(&m_packet, PacketJoin, reply))
+        return false;
+    if (reply.header.playerId != kHostPlayerId || !IsClientId(reply.header.turn))
+        return false;
+    return m_linkId == NoLinkId || reply.header.linkId == m_linkId;
+}
+
 bool Link::ConnectToAServer(const ServerEntry& host)
 {
     m_linkId = host.linkId;
@@ -218,17 +227,15 @@ bool Link::ConnectToAServer(const ServerEntry& host)
     if (!SendRecord(request))
         return false;
 
-    SocketAddress sender;
-    if (!Receive(&m_packet, &sender))
-        return false;
+    // Whatever came before the answer goes: a host that took the join and lost its answer already sends the
+    // player list and the begin, and a backlog of those would keep a later answer from being read.
+    ConnectionRecord reply;
+    bool answered = false;
+    for (SocketAddress sender; !answered && Receive(&m_packet, &sender);)
+        answered = IsJoinReply(host, sender, reply);
     // Only the host asked may answer; anything else leaves the peer on that host.
     m_peer = host.address;
-    ConnectionRecord reply;
-    if (!(sender == host.address) || !ReadRecord(&m_packet, PacketJoin, reply))
-        return false;
-    if (reply.header.playerId != kHostPlayerId || !IsClientId(reply.header.turn))
-        return false;
-    if (m_linkId != NoLinkId && reply.header.linkId != m_linkId)
+    if (!answered)
         return false;
     m_linkId = reply.header.linkId;
     m_secret = reply.header.value;

@@ -106,8 +106,8 @@ public:
     // this client's address, because the first answer was lost. True when it answered.
     bool AnswerRepeatedJoin(const Packet* p, const SocketAddress& from);
 
-    // One join attempt: sends a request to the host and reads one datagram; true when it was the host's
-    // acceptance, which sets the link id, the own player id and the connection's secret.
+    // One join attempt: sends a request to the host and reads the datagrams waiting until the host's
+    // acceptance, which sets the link id, the own player id and the connection's secret (true).
     bool ConnectToAServer(const ServerEntry& host);
 
 protected:
@@ -129,4 +129,6 @@ protected:
 private:
     bool SendRecord(const ConnectionRecord& record);
     bool SendJoinReply(u32 playerId, const char* clientName, u32 secret);
+    // The last datagram received is the host's acceptance of this link's join.
+    bool IsJoinReply(const ServerEntry& host, const SocketAddress& sender, ConnectionRecord& reply) const;
 };

@@ -484,13 +484,7 @@ void Network::ModeServerLobby(float dt)
 
 void Network::HandleJoinOrDiscovery(const Packet& p, const SocketAddress& from)
 {
-    for (auto& [id, c] : m_connections)
-        if (c.stream->AnswerRepeatedJoin(&p, from)) {
-            // The first answer was lost, and the list that followed it may have been too.
-            SendPlayerList(PacketPlayerList);
-            return;
-        }
-    if (!m_ownStream)
+    if (AnswerRepeatedJoin(p, from) || !m_ownStream)
         return;
     m_ownStream->SetPeer(from);
     if (!m_ownStream->BroadcastForClients(&p, m_nextPlayerId, m_joinedNames))
@@ -506,6 +500,20 @@ void Network::HandleJoinOrDiscovery(const Packet& p, const SocketAddress& from)
     PostNotice(Events::NewNetworkConnection, new ConnectionEventData(id, 0, name.c_str()), 0);
     SendPlayerList(PacketPlayerList);
     ++m_nextPlayerId;
+}
+
+// A join from a client that is already connected: its first answer was lost, and the list that followed it
+// may have been too. The host may have left the lobby for the begin meanwhile; the client needs the answer
+// to take the begin.
+bool Network::AnswerRepeatedJoin(const Packet& p, const SocketAddress& from)
+{
+    for (auto& [id, c] : m_connections)
+        if (c.stream->AnswerRepeatedJoin(&p, from)) {
+            c.silence = 0.0f;
+            SendPlayerList(PacketPlayerList);
+            return true;
+        }
+    return false;
 }
 
 void Network::SendPlayerList(u32 type)
@@ -634,6 +642,10 @@ void Network::ModeServerStarting(float dt)
     }
     SocketAddress from;
     while (ReceiveDatagram(m_packet, from)) {
+        if (m_packet.GetHeader().type == PacketJoin) {
+            AnswerRepeatedJoin(m_packet, from);
+            continue;
+        }
         Connection* sender = FindSender(m_packet, from);
         if (sender && m_packet.GetHeader().type != PacketTurnEvents && IsWellFormed(m_packet))
             ReceiveNumbered(*sender, m_packet);

@@ -131,6 +131,7 @@ private:
     bool ReceiveDatagram(Packet& p, SocketAddress& from);
     Connection* FindSender(const Packet& p, const SocketAddress& from);
     void HandleJoinOrDiscovery(const Packet& p, const SocketAddress& from);
+    bool AnswerRepeatedJoin(const Packet& p, const SocketAddress& from);
     void HandleHostListOrId(Connection& host, const Packet& p);
     void HandleBegin(Connection& host, const Packet& p);
     void ReceiveNumbered(Connection& c, Packet& p);

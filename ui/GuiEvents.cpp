@@ -262,6 +262,9 @@ void ToggleChat()
     list->SetVisible(!list->GetVisible());
     if (list->GetVisible())
         CDXUTDialog::RequestFocus(edit);
+    else if (edit && CDXUTDialog::s_pControlFocus == edit)
+        // A hidden chat line that kept the focus would swallow every hot key (Pause, T) after a chat.
+        CDXUTDialog::ClearFocus();
 }
 
 void StartSinglePlayerGame()

@@ -65,6 +65,16 @@ protected:
         return false;
     }
 
+    // The client asks once, the host takes it in, and its answer is read away before the client sees it.
+    void LoseTheFirstAnswer(Link& client, UdpSocket& socket, const char* name)
+    {
+        setenv("VNH_HOSTNAME", name, 1);
+        EXPECT_FALSE(client.ConnectToAServer(TypedHost()));
+        HostLoop();
+        Packet lost;
+        ASSERT_TRUE(ReceiveSoon(socket, lost)) << "the first answer";
+    }
+
     ServerEntry TypedHost() const
     {
         ServerEntry typed;
@@ -105,14 +115,29 @@ TEST_F(LinkTest, ARepeatedJoinGetsTheSameAnswer)
 {
     auto socketA = BoundSocket();
     Link alpha(socketA.get());
-    setenv("VNH_HOSTNAME", "alpha", 1);
-    EXPECT_FALSE(alpha.ConnectToAServer(TypedHost()));
-    HostLoop();
-    Packet lost;
-    ASSERT_TRUE(ReceiveSoon(*socketA, lost)) << "the first answer";
+    LoseTheFirstAnswer(alpha, *socketA, "alpha");
     ASSERT_TRUE(Join(alpha, "alpha", TypedHost()));
     EXPECT_EQ(alpha.GetPlayerId(), 5001u);
     EXPECT_EQ(connections.size(), 1u);
+}
+
+// The host took the join and lost its answer, and its begin packets pile up in front of the next answer
+// (more of them than attempts are made): the client still finds that answer.
+TEST_F(LinkTest, TheAnswerIsFoundBehindTheHostsOtherDatagrams)
+{
+    auto socketA = BoundSocket();
+    Link alpha(socketA.get());
+    LoseTheFirstAnswer(alpha, *socketA, "alpha");
+    PacketHeader h;
+    h.type = PacketBegin;
+    h.value = 2;
+    Packet begin;
+    begin.Write(&h, 1);
+    const SocketAddress to = AddressOf(*socketA);
+    for (int i = 0; i < 40; ++i)
+        ASSERT_GT(hostSocket->SendTo(&to, &begin), 0);
+    ASSERT_TRUE(Join(alpha, "alpha", TypedHost()));
+    EXPECT_EQ(alpha.GetPlayerId(), 5001u);
 }
 
 TEST_F(LinkTest, TheHostRefusesTakenNamesAFourthClientAndOtherGames)

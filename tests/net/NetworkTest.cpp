@@ -631,6 +631,27 @@ TEST_F(ScriptedClientTest, JoinReplyAndPlayerListCarryTheirWords)
     EXPECT_TRUE(host->RunUntil([&] { return host->Saw("NewNetworkConnection 5001 0 scripted"); }));
 }
 
+// The host took the join, but its answer was lost, and then it began the game: the client, still asking,
+// gets the same answer again, then takes the begin and acknowledges it, and the game begins.
+TEST_F(ScriptedClientTest, JoinAnswerLostBeforeTheBeginIsGivenAgain)
+{
+    const u32 secret = Join(); // the answer read here stands for the one lost
+    host->Interface(Events::BeginGame);
+    Packet p;
+    ASSERT_TRUE(host->RunUntil([&] {
+        return client->RecvFrom(&p, nullptr) >= 0 && p.GetHeader().type == PacketBegin;
+    }));
+
+    SendFrom(*client, Record(PacketJoin, NoLinkId, PacketJoin, 0, "scripted"));
+    ASSERT_TRUE(host->RunUntil([&] {
+        return client->RecvFrom(&p, nullptr) >= 0 && p.GetHeader().type == PacketJoin;
+    }, 2.0f)) << "the repeated join is answered after the begin";
+    EXPECT_EQ(p.GetHeader().value, secret);
+    EXPECT_EQ(p.GetHeader().turn, 5001u);
+    SendFrom(*client, ClientControl(secret, ControlAcknowledge, 0));
+    EXPECT_TRUE(host->RunUntil([&] { return host->begun; }));
+}
+
 // Each hostile datagram is followed by more; at the end the legitimate first chat line must still be taken.
 TEST_F(ScriptedClientTest, HostileLobbyDatagramsLeaveTheConnectionWorking)
 {

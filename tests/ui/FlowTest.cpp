@@ -182,6 +182,9 @@ TEST_F(Flow, TabShowsTheChatOnlyOnTheHeadsUpDisplay)
     EXPECT_EQ(CDXUTDialog::s_pControlFocus, ui->GetControl(70, DXUT_CONTROL_EDITBOX));
     ui->hud.SendEvent(30, true, nullptr);
     EXPECT_FALSE(Visible(69, DXUT_CONTROL_LISTBOX));
+    EXPECT_EQ(CDXUTDialog::s_pControlFocus, nullptr) << "the hidden chat line gives the focus up";
+    Key('T');
+    EXPECT_TRUE(ui->m_selectingTree) << "the hidden Move Tree button's hot key acts again after a chat";
 }
 
 TEST_F(Flow, ChatLineIsLoggedPostedAndShownInTheList)

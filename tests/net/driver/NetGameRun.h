@@ -1,11 +1,12 @@
 #pragma once
-// A network game of one host and its clients on loopback, each machine a process of the driver
-// (vnh_net_driver) in a folder of its own under the working folder: the run folder's archive and Assets
-// reached through links, its own "Recorded Games", its own host name. Gathers what each machine wrote, and
-// plays a machine's recording back on one more machine of the same kind.
+// A network game of one host and its clients on loopback, or a game against the computer, each machine a
+// process of the driver (vnh_net_driver) in a folder of its own under the working folder: the run folder's
+// archive (or one given) and Assets reached through links, its own "Recorded Games", its own host name.
+// Gathers what each machine wrote, and plays recordings back on a machine of their own.
 
 #include "core/Types.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -25,22 +26,30 @@ public:
     struct Machine
     {
         std::vector<std::string> commands;  // the driver's --command values
-        int exitCode = -1;                  // the driver's, or -1 when it was killed or never ran
+        std::vector<std::string> options;   // more of the driver's options, as they are given
+        int exitCode = -1;                  // the driver's; 128 + the signal that ended it; -1 when it was
+                                            // killed for taking too long or never ran
         u32 playerId = 0;                   // the player it was given, as it reported
         std::map<u32, std::string> digests; // turn -> world hash
+        std::vector<std::map<u32, std::string>> laterDigests; // the same for the second game on
         std::map<u32, double> turnSeconds;  // turn -> seconds on the monotonic clock
         std::map<u32, u64> turnFrames;      // turn -> frames the machine had run by then
         std::string state;                  // the players' figures at the last turn
-        std::string recording;              // the recorded game, whole
+        std::string recording;              // the recorded game, whole (the last one found)
         int recordings = 0;                 // recorded games in its folder
+        std::vector<std::string> allRecordings; // every recorded game, in the order they were written
         std::string output;                 // what the driver printed
         std::string log;                    // its LOG.html
     };
 
-    // The game's machines: the host first, then the clients, which join in the order they start.
+    // The game's machines: the host first, then the clients, which join in the order they start; without
+    // clients the one machine plays against the computer.
     NetGameRun(u32 clients, u32 turns, u16 firstPort) : m_turns(turns), m_firstPort(firstPort), m_machines(clients + 1)
     {
     }
+
+    // Every machine reads this archive instead of the run folder's.
+    void SetArchive(const std::filesystem::path& archive) { m_archive = archive; }
 
     Machine& operator[](size_t i) { return m_machines[i]; }
     size_t Size() const { return m_machines.size(); }
@@ -56,8 +65,10 @@ public:
     bool Play(double seconds)
     {
         std::vector<pid_t> pids;
-        for (size_t i = 0; i < m_machines.size(); ++i)
-            pids.push_back(Start(i));
+        for (size_t i = 0; i < m_machines.size(); ++i) {
+            MakeFolder(Folder(i));
+            pids.push_back(Start(i, SideArgs(i), m_machines[i]));
+        }
         bool allPlayed = true;
         const double deadline = Now() + seconds;
         for (size_t i = 0; i < pids.size(); ++i) {
@@ -69,24 +80,38 @@ public:
         return allPlayed;
     }
 
-    // Plays the recording back as a single-player game on a machine of its own, up to the game's last turn;
-    // waits up to the seconds given. The machine's digests are those of the playback.
-    Machine PlayBack(const std::string& recording, double seconds)
-    {
-        const size_t index = m_machines.size();
-        MakeFolder(Folder(index));
-        std::ofstream(Folder(index) / "Assets" / "Recorded Games" / kPlaybackName, std::ios::binary) << recording;
-        Machine watcher;
-        watcher.exitCode = Wait(Start(index, { "--replay", kPlaybackName }, {}), Now() + seconds);
-        Read(index, watcher);
-        return watcher;
-    }
-
     // The recording without its last line, "FinalGameTurn: N", which says when that machine left.
     static std::string CommandLines(const std::string& recording)
     {
-        const size_t last = recording.rfind("FinalGameTurn:");
+        const size_t last = recording.rfind(kFinalTurn);
         return last == std::string::npos ? recording : recording.substr(0, last);
+    }
+
+    // The turns a playback of the recording runs.
+    u32 PlaybackTurns(const std::string& recording) const { return std::min(FinalTurn(recording), m_turns); }
+
+    // The turn of the recording's last line; 0 without one.
+    static u32 FinalTurn(const std::string& recording)
+    {
+        const size_t last = recording.rfind(kFinalTurn);
+        return last == std::string::npos ? 0 : u32(std::strtoul(recording.c_str() + last + kFinalTurn.size(), nullptr, 10));
+    }
+
+    // Plays the recording back on a machine of its own (a folder holding only that recording) to its last
+    // turn, or to the game's turns when it went on longer (a host waiting for its clients to leave), and
+    // reads what it left.
+    Machine PlayBack(const std::string& recording, double seconds)
+    {
+        const size_t index = m_machines.size() + m_playbacks++;
+        const std::filesystem::path folder = Folder(index);
+        MakeFolder(folder);
+        std::ofstream(folder / "Assets" / "Recorded Games" / kPlaybackName, std::ios::binary) << recording;
+        Machine machine;
+        const std::vector<std::string> args = { "--replay", kPlaybackName, "--turns",
+                                                std::to_string(PlaybackTurns(recording)) };
+        machine.exitCode = Wait(Start(index, args, machine), Now() + seconds);
+        Read(index, machine);
+        return machine;
     }
 
 private:
@@ -101,31 +126,35 @@ private:
             std::ofstream(folder / "Assets" / "Recorded Games") << "a file where the folder should be";
         else
             std::filesystem::create_directory(folder / "Assets" / "Recorded Games");
-        std::filesystem::create_symlink(run / "vnh.dll", folder / "vnh.dll");
+        std::filesystem::create_symlink(m_archive.empty() ? run / "vnh.dll" : m_archive, folder / "vnh.dll");
         for (const auto& entry : std::filesystem::directory_iterator(run / "Assets"))
             if (entry.path().filename() != "Recorded Games")
                 std::filesystem::create_symlink(entry.path(), folder / "Assets" / entry.path().filename());
     }
 
-    // A machine of the game: the host first, then the clients.
-    pid_t Start(size_t i)
+    // Which side the machine plays, and for how long.
+    std::vector<std::string> SideArgs(size_t i) const
     {
-        MakeFolder(Folder(i));
-        if (i == 0)
-            return Start(i, { "--host", std::to_string(m_machines.size() - 1) }, m_machines[i].commands);
-        return Start(i, { "--join", "127.0.0.1" }, m_machines[i].commands);
+        std::vector<std::string> args = { "--turns", std::to_string(m_turns) };
+        if (m_machines.size() == 1)
+            args.push_back("--single");
+        else if (i == 0)
+            args.insert(args.end(), { "--host", std::to_string(m_machines.size() - 1) });
+        else
+            args.insert(args.end(), { "--join", "127.0.0.1" });
+        return args;
     }
 
-    // The driver in machine i's folder, playing the side the arguments give with the scripted commands.
-    pid_t Start(size_t i, const std::vector<std::string>& side, const std::vector<std::string>& commands)
+    pid_t Start(size_t i, const std::vector<std::string>& sideArgs, const Machine& machine)
     {
         const std::filesystem::path folder = Folder(i);
         std::vector<std::string> args = { VNH_BUILD_DIR "/tests/vnh_net_driver" };
-        args.insert(args.end(), side.begin(), side.end());
-        args.insert(args.end(), { "--turns", std::to_string(m_turns), "--ports", std::to_string(m_firstPort),
-                                  "--digest", "digest.txt", "--state", "state.txt", "--timing", "timing.txt" });
-        for (const std::string& command : commands)
+        args.insert(args.end(), sideArgs.begin(), sideArgs.end());
+        args.insert(args.end(), { "--ports", std::to_string(m_firstPort), "--digest", "digest.txt", "--state",
+                                  "state.txt", "--timing", "timing.txt" });
+        for (const std::string& command : machine.commands)
             args.insert(args.end(), { "--command", command });
+        args.insert(args.end(), machine.options.begin(), machine.options.end());
         const std::string hostName = "machine" + std::to_string(i);
         const pid_t pid = fork();
         if (pid != 0)
@@ -138,6 +167,8 @@ private:
         setenv("ALSOFT_DRIVERS", "null", 1);
         // Four software renderers share the cores with the rest of the suite: one thread each.
         setenv("LP_NUM_THREADS", "1", 0);
+        // The machines draw offscreen: their windows stay off the display whose focus the window tests watch.
+        unsetenv("DISPLAY");
         if (m_faults.empty())
             unsetenv("VNH_NET_FAULTS");
         else
@@ -165,16 +196,26 @@ private:
             }
             usleep(20000);
         }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+    }
+
+    static std::map<u32, std::string> ReadDigests(const std::filesystem::path& path)
+    {
+        std::map<u32, std::string> digests;
+        std::ifstream in(path);
+        u32 turn = 0;
+        for (std::string hash; in >> turn >> hash;)
+            digests[turn] = hash;
+        return digests;
     }
 
     void Read(size_t i, Machine& m) const
     {
         const std::filesystem::path folder = Folder(i);
-        std::ifstream digests(folder / "digest.txt");
+        m.digests = ReadDigests(folder / "digest.txt");
+        for (int game = 2; std::filesystem::exists(folder / ("digest" + std::to_string(game) + ".txt")); ++game)
+            m.laterDigests.push_back(ReadDigests(folder / ("digest" + std::to_string(game) + ".txt")));
         u32 turn = 0;
-        for (std::string hash; digests >> turn >> hash;)
-            m.digests[turn] = hash;
         std::ifstream timing(folder / "timing.txt");
         for (u64 micros = 0, frames = 0; timing >> turn >> micros >> frames;) {
             m.turnSeconds[turn] = double(micros) * 1e-6;
@@ -182,14 +223,18 @@ private:
         }
         m.state = Slurp(folder / "state.txt");
         m.output = Slurp(folder / "output.txt");
+        m.log = Slurp(folder / "LOG.html");
         const size_t reported = m.output.find(kPlayerReport);
         if (reported != std::string::npos)
             m.playerId = u32(std::strtoul(m.output.c_str() + reported + kPlayerReport.size(), nullptr, 10));
-        m.log = Slurp(folder / "LOG.html");
         if (!std::filesystem::is_directory(folder / "Assets" / "Recorded Games"))
             return;
-        for (const auto& entry : std::filesystem::directory_iterator(folder / "Assets" / "Recorded Games")) {
-            m.recording = Slurp(entry.path());
+        std::map<std::filesystem::file_time_type, std::filesystem::path> written;
+        for (const auto& entry : std::filesystem::directory_iterator(folder / "Assets" / "Recorded Games"))
+            written[entry.last_write_time()] = entry.path();
+        for (const auto& [time, path] : written) {
+            m.recording = Slurp(path);
+            m.allRecordings.push_back(m.recording);
             ++m.recordings;
         }
     }
@@ -208,12 +253,15 @@ private:
     }
 
     // How the driver names its player once the game has begun.
-    static inline const std::string kPlayerReport = "driver: player ";
+    static inline const std::string kPlayerReport = "driver: game 1 player ";
+    static inline const std::string kFinalTurn = "FinalGameTurn:";
     static inline const std::string kPlaybackName = "played.vnp";
 
     u32 m_turns;
     u16 m_firstPort;
     std::string m_faults;
+    std::filesystem::path m_archive;
     bool m_recordingsBlocked = false;
     std::vector<Machine> m_machines;
+    size_t m_playbacks = 0;
 };
