@@ -19,6 +19,8 @@
 #include "dxut/CD3DSettingsDlg.h"
 #include "dxut/DXUTgui.h"
 #include "framework/DXUT.h"
+#include "tests/platform/framework/DisplayFocusFilter.h"
+#include "tests/platform/framework/DisplayFocusFilter.h"
 #include "win32/WinInput.h"
 #include "win32/WinQuit.h"
 
@@ -84,6 +86,8 @@ protected:
         DXUTSetCallbackDeviceLost(GameLost);
         DXUTSetCallbackFrameRender(GameRender);
         DXUTSetCallbackMsgProc(GameMsgProc);
+        // A focus loss closes an open resolution box, and the click meant for its item lands on the control below.
+        SDL_SetEventFilter(KeepOutDisplayFocusChanges, nullptr);
         ASSERT_EQ(DXUTInit(false, true, false, L"-quitafterframe:1"), S_OK);
         DXUTCreateWindow(L"Vornhollow");
         ASSERT_EQ(DXUTCreateDevice(0, true, 1024, 768), S_OK);
@@ -97,6 +101,7 @@ protected:
     {
         DXUTSetShowSettingsDialog(false);
         DXUTShutdown();
+        SDL_SetEventFilter(nullptr, nullptr);
         std::filesystem::current_path(m_oldDir);
         std::filesystem::remove_all(m_dir);
     }
@@ -164,6 +169,7 @@ protected:
         ASSERT_TRUE(box->GetItem(UINT(index))->bVisible);
         ClickDialogPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
         ASSERT_FALSE(box->m_bOpened);
+        ASSERT_EQ(SelectedResolution(), text);
     }
 
     static void ClickOk() { Click(Get<CDXUTButton>(CD3DSettingsDlg::kOk, DXUT_CONTROL_BUTTON)); }
