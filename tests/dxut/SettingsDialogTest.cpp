@@ -350,14 +350,15 @@ TEST_P(SettingsDialogClosing, LeavesTheDeviceAlone)
     EXPECT_TRUE(VSync()->GetChecked());
 }
 
-std::string ClosingName(const ::testing::TestParamInfo<Closing>& info)
+std::ostream& operator<<(std::ostream& out, Closing way)
 {
     const char* names[] = { "Cancel", "Escape", "UnchangedOk" };
-    return names[int(info.param)];
+    return out << names[int(way)];
 }
 
 INSTANTIATE_TEST_SUITE_P(CancelEscapeAndUnchangedOk, SettingsDialogClosing,
-                         ::testing::Values(Closing::Cancel, Closing::Escape, Closing::UnchangedOk), ClosingName);
+                         ::testing::Values(Closing::Cancel, Closing::Escape, Closing::UnchangedOk),
+                         ::testing::PrintToStringParamName());
 
 TEST_F(SettingsDialog, DrawnOverTheGamesFrameOnlyWhileShown)
 {
