@@ -19,6 +19,7 @@
 #include "dxut/CD3DSettingsDlg.h"
 #include "dxut/DXUTgui.h"
 #include "framework/DXUT.h"
+#include "tests/platform/framework/DisplayFocusFilter.h"
 #include "win32/WinInput.h"
 #include "win32/WinQuit.h"
 
@@ -84,6 +85,8 @@ protected:
         DXUTSetCallbackDeviceLost(GameLost);
         DXUTSetCallbackFrameRender(GameRender);
         DXUTSetCallbackMsgProc(GameMsgProc);
+        // A focus loss closes an open resolution box, and the click meant for its item lands on the control below.
+        SDL_SetEventFilter(KeepOutDisplayFocusChanges, nullptr);
         ASSERT_EQ(DXUTInit(false, true, false, L"-quitafterframe:1"), S_OK);
         DXUTCreateWindow(L"Vornhollow");
         ASSERT_EQ(DXUTCreateDevice(0, true, 1024, 768), S_OK);
@@ -97,6 +100,7 @@ protected:
     {
         DXUTSetShowSettingsDialog(false);
         DXUTShutdown();
+        SDL_SetEventFilter(nullptr, nullptr);
         std::filesystem::current_path(m_oldDir);
         std::filesystem::remove_all(m_dir);
     }
@@ -164,6 +168,7 @@ protected:
         ASSERT_TRUE(box->GetItem(UINT(index))->bVisible);
         ClickDialogPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
         ASSERT_FALSE(box->m_bOpened);
+        ASSERT_EQ(SelectedResolution(), text);
     }
 
     static void ClickOk() { Click(Get<CDXUTButton>(CD3DSettingsDlg::kOk, DXUT_CONTROL_BUTTON)); }
@@ -305,40 +310,55 @@ TEST_F(SettingsDialog, OkTurnsVerticalSyncOff)
     EXPECT_FALSE(VSync()->GetChecked());
 }
 
-TEST_F(SettingsDialog, CancelEscapeAndUnchangedOkLeaveTheDeviceAlone)
-{
-    struct Case {
-        const char* name;
-        bool change;
-        void (*close)();
-    } cases[] = {
-        { "Cancel", true, [] { Click(Get<CDXUTButton>(CD3DSettingsDlg::kCancel, DXUT_CONTROL_BUTTON)); } },
-        { "Escape", true, [] { Send(WM_KEYDOWN, VK_ESCAPE); } },
-        { "OK without a change", false, [] { ClickOk(); } },
-    };
-    for (const Case& c : cases) {
-        g_deviceCalls.clear();
-        DXUTSetShowSettingsDialog(true);
-        if (c.change) {
-            ChooseResolution(L"800 x 600");
-            Click(VSync());
-            Click(FullScreen());
-        }
-        c.close();
-        EXPECT_FALSE(DXUTGetShowSettingsDialog()) << c.name;
-        EXPECT_TRUE(g_deviceCalls.empty()) << c.name;
-        EXPECT_EQ(Size(DXUTGetBackBufferSurfaceDesc()), "1024x768") << c.name;
-        EXPECT_TRUE(DXUTIsWindowed()) << c.name;
-        EXPECT_EQ(DXUTGetD3DDevice()->PresentParameters().PresentationInterval, D3DPRESENT_INTERVAL_ONE) << c.name;
+// Each way of closing has a fixture of its own: the dialog shown a second time in one program refreshes at its
+// next frame (the test's frames each restart the clock), which closes an open resolution box.
+enum class Closing { Cancel, Escape, UnchangedOk };
 
-        // The abandoned choices are gone when the dialog comes back.
-        DXUTSetShowSettingsDialog(true);
-        EXPECT_TRUE(Windowed()->GetChecked()) << c.name;
-        EXPECT_EQ(SelectedResolution(), L"1024 x 768") << c.name;
-        EXPECT_TRUE(VSync()->GetChecked()) << c.name;
-        DXUTSetShowSettingsDialog(false);
+class SettingsDialogClosing : public SettingsDialog, public ::testing::WithParamInterface<Closing>
+{
+protected:
+    static void Close(Closing way)
+    {
+        if (way == Closing::Cancel)
+            Click(Get<CDXUTButton>(CD3DSettingsDlg::kCancel, DXUT_CONTROL_BUTTON));
+        else if (way == Closing::Escape)
+            Send(WM_KEYDOWN, VK_ESCAPE);
+        else
+            ClickOk();
     }
+};
+
+TEST_P(SettingsDialogClosing, LeavesTheDeviceAlone)
+{
+    DXUTSetShowSettingsDialog(true);
+    if (GetParam() != Closing::UnchangedOk) {
+        ChooseResolution(L"800 x 600");
+        Click(VSync());
+        Click(FullScreen());
+    }
+    Close(GetParam());
+    EXPECT_FALSE(DXUTGetShowSettingsDialog());
+    EXPECT_TRUE(g_deviceCalls.empty());
+    EXPECT_EQ(Size(DXUTGetBackBufferSurfaceDesc()), "1024x768");
+    EXPECT_TRUE(DXUTIsWindowed());
+    EXPECT_EQ(DXUTGetD3DDevice()->PresentParameters().PresentationInterval, D3DPRESENT_INTERVAL_ONE);
+
+    // The abandoned choices are gone when the dialog comes back.
+    DXUTSetShowSettingsDialog(true);
+    EXPECT_TRUE(Windowed()->GetChecked());
+    EXPECT_EQ(SelectedResolution(), L"1024 x 768");
+    EXPECT_TRUE(VSync()->GetChecked());
 }
+
+std::ostream& operator<<(std::ostream& out, Closing way)
+{
+    const char* names[] = { "Cancel", "Escape", "UnchangedOk" };
+    return out << names[int(way)];
+}
+
+INSTANTIATE_TEST_SUITE_P(CancelEscapeAndUnchangedOk, SettingsDialogClosing,
+                         ::testing::Values(Closing::Cancel, Closing::Escape, Closing::UnchangedOk),
+                         ::testing::PrintToStringParamName());
 
 TEST_F(SettingsDialog, DrawnOverTheGamesFrameOnlyWhileShown)
 {

@@ -9,6 +9,7 @@
 #include "audio/PlaylistReader.h"
 #include "fmod/FmodTesting.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "win32/WinPath.h"
 
 namespace {
 
@@ -51,8 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size)
     const std::string path = fuzz::WriteInput("list.m3u", data, size);
     ReadEveryTrack(path, size);
     audio->LoadPlaylist(path.c_str());
+    // A track's key is the line as written; the game opens it with '\\' read as the folder separator.
     for (const std::string& track : audio->GetPlaylist())
-        if (!std::filesystem::is_regular_file(track))
+        if (!std::filesystem::is_regular_file(NativePath(track.c_str())))
             __builtin_trap();
     return 0;
 }

@@ -104,6 +104,13 @@ protected:
         SeedParticleRandom(7);
     }
 
+    // The renderer's end: the free buffers the ended emitters left in the shared pool go with the device.
+    void TearDown() override
+    {
+        ParticleBufferPool::ReleaseAll();
+        SceneDeviceFixture::TearDown();
+    }
+
     // Draws the emitter on a cleared back buffer with identity transforms; the count of non-black pixels.
     int DrawnPixels(ParticleSystem& emitter)
     {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DisplayFocusFilter.h"
 #include "d3d9/Direct3DDevice9.h"
 #include "win32/WinInput.h"
 #include "win32/WinQuit.h"
@@ -18,17 +19,7 @@ std::vector<MSG> g_messages;
 std::vector<bool> g_shiftDuringMessage;
 std::vector<double> g_frameTimes;
 std::vector<float> g_frameElapsed;
-bool g_pushing;  // a test is injecting an event
-
-// The test display is shared: another test program's window takes the focus at any moment, and SDL reports
-// a focus change even its own window's first focus some 200 ms late. Only the tests' own focus changes
-// reach the framework, so that the messages a test sees are the ones it caused.
-int KeepOutDisplayFocusChanges(void*, SDL_Event* event)
-{
-    const bool focus = event->type == SDL_WINDOWEVENT && (event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                                                          event->window.event == SDL_WINDOWEVENT_FOCUS_LOST);
-    return !focus || g_pushing;
-}
+bool g_pushing;  // a test is injecting an event: its focus changes pass the filter
 
 std::string Size(const D3DSURFACE_DESC* desc)
 {
@@ -116,7 +107,7 @@ protected:
         DXUTSetCallbackFrameRender(FrameRender);
         DXUTSetCallbackFrameMove(FrameMove);
         DXUTSetToolkitCallbacks(kToolkit);
-        SDL_SetEventFilter(KeepOutDisplayFocusChanges, nullptr);
+        SDL_SetEventFilter(KeepOutDisplayFocusChanges, &g_pushing);
     }
 
     void TearDown() override

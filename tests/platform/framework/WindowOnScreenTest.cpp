@@ -70,12 +70,16 @@ protected:
             _exit(127);
         }
         close(pipeEnds[1]);
-        char number[16] = {};
-        const ssize_t length = read(pipeEnds[0], number, sizeof(number) - 1);
+        // Xvfb writes the number and its newline apart, and dies when the pipe has closed in between: the
+        // whole line is read.
+        std::string number;
+        char c = 0;
+        while (read(pipeEnds[0], &c, 1) == 1 && c != '\n')
+            number += c;
         close(pipeEnds[0]);
-        if (m_server < 0 || length <= 0)
+        if (m_server < 0 || c != '\n' || number.empty())
             return false;
-        const std::string display = ":" + std::string(number, size_t(length - (number[length - 1] == '\n')));
+        const std::string display = ":" + number;
         setenv("DISPLAY", display.c_str(), 1);
         unsetenv("SDL_VIDEODRIVER");
         m_display = XOpenDisplay(display.c_str());
