@@ -25,20 +25,6 @@ protected:
     // but that cell (or what stands on it) from every camera step the test takes.
     struct Box { int x, y, width, height; };
 
-    // The back-buffer pixel of a world point under the camera; false behind it or off the screen.
-    bool Project(float x, float y, float z, float* px, float* py) const
-    {
-        const D3DXMATRIX viewProjection = Graphics::Instance()->GetCamera().GetViewMatrix() * g_projection;
-        D3DXVECTOR4 clip;
-        const D3DXVECTOR3 point(x, y, z);
-        D3DXVec3Transform(&clip, &point, &viewProjection);
-        if (clip.w <= 0.0f)
-            return false;
-        *px = (clip.x / clip.w * 0.5f + 0.5f) * float(ui->m_backBufferWidth);
-        *py = (0.5f - clip.y / clip.w * 0.5f) * float(ui->m_backBufferHeight);
-        return true;
-    }
-
     // The box within a fifth of a cell of the cell's centre at height y, or nothing off the middle of the
     // screen (where the heads-up display and the minimap lie).
     bool CellBox(u32 column, u32 row, float y, Box* box) const
@@ -50,7 +36,7 @@ protected:
         for (float dx : { -reach, reach })
             for (float dz : { -reach, reach }) {
                 float px = 0.0f, py = 0.0f;
-                if (!Project(cx + dx, y, cz + dz, &px, &py))
+                if (!ScreenPoint(cx + dx, y, cz + dz, &px, &py))
                     return false;
                 left = std::min(left, px), right = std::max(right, px);
                 top = std::min(top, py), bottom = std::max(bottom, py);
