@@ -22,8 +22,10 @@ const SIZE kStandardWindowSizes[] = { { 640, 480 }, { 800, 600 }, { 1024, 768 },
 const D3DCOLOR kBackgroundTop = 0xFF303850;
 const D3DCOLOR kBackgroundBottom = 0xFF101420;
 
-// The skin's button pairs: OK draws the face over the highlight, Cancel the highlight alone.
-const int kOkLit = 0, kOkDim = 1;
+// The skin's button pairs: OK draws the face over the highlight, Cancel its highlight slot alone, which the
+// dialog fills with the face (the skin's highlight is clear until the mouse is over it), so both are framed.
+const int kFace = 0;
+const int kOkLit = kFace, kOkDim = 1;
 const int kCancelLit = 1, kCancelDim = 1;
 
 const int kMargin = 16;
@@ -152,8 +154,11 @@ void CD3DSettingsDlg::AddControls(bool windowed, bool vsync)
     m_Dialog.AddCheckBox(kVSync, L"Vertical Sync", kFieldX, kVSyncY, kFieldWidth, kRowHeight, vsync);
     m_Dialog.AddButton(kOk, L"OK", kFieldX, kButtonY, kButtonWidth, kButtonHeight, VK_RETURN, kOkLit, kOkDim, true,
                        true);
+    CDXUTButton* cancel = nullptr;
     m_Dialog.AddButton(kCancel, L"Cancel", kFieldX + kButtonWidth + 12, kButtonY, kButtonWidth, kButtonHeight,
-                       VK_ESCAPE, kCancelLit, kCancelDim);
+                       VK_ESCAPE, kCancelLit, kCancelDim, true, false, &cancel);
+    if (cancel)
+        cancel->SetElement(kCancelLit, m_Dialog.GetDefaultElement(DXUT_CONTROL_BUTTON, kFace));
 }
 
 CDXUTComboBox* CD3DSettingsDlg::ResolutionBox()

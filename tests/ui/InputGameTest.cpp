@@ -106,14 +106,11 @@ protected:
     // The back-buffer pixel of world point (x, y, z) under the camera; false behind it or off the screen.
     bool ProjectToScreen(float x, float y, float z, int* px, int* py) const
     {
-        const D3DXMATRIX viewProjection = Graphics::Instance()->GetCamera().GetViewMatrix() * g_projection;
-        D3DXVECTOR4 clip;
-        const D3DXVECTOR3 point(x, y, z);
-        D3DXVec3Transform(&clip, &point, &viewProjection);
-        if (clip.w <= 0.0f)
+        float fx = 0.0f, fy = 0.0f;
+        if (!ScreenPoint(x, y, z, &fx, &fy))
             return false;
-        *px = int(std::lround((clip.x / clip.w * 0.5f + 0.5f) * float(ui->m_backBufferWidth)));
-        *py = int(std::lround((0.5f - clip.y / clip.w * 0.5f) * float(ui->m_backBufferHeight)));
+        *px = int(std::lround(fx));
+        *py = int(std::lround(fy));
         return *px >= 0 && *py >= 0 && *px < int(ui->m_backBufferWidth) && *py < int(ui->m_backBufferHeight);
     }
 

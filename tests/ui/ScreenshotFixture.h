@@ -66,6 +66,12 @@ public:
     {
         Draw();
         ReadPixels();
+        Keep(name);
+    }
+
+    // Keeps the frame read back last as name.png.
+    void Keep(const char* name) const
+    {
         std::vector<BYTE> rgb(size_t(m_width) * m_height * 3);
         for (size_t i = 0; i < size_t(m_width) * m_height; ++i) {
             rgb[i * 3] = BYTE(m_pixels[i] >> 16);

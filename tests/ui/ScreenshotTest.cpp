@@ -35,6 +35,21 @@ protected:
         EventManager::Instance()->Tick(std::numeric_limits<float>::infinity());
     }
 
+    // The settings dialog over the finished frame, as the framework draws it, until its controls have faded in.
+    void ShootSettingsDialog()
+    {
+        for (int i = 0; i < kFadeFrames; ++i) {
+            Draw();
+            ASSERT_EQ(DXUTGetD3DDevice()->BeginScene(), S_OK);
+            DXUTGetD3DSettingsDialog()->OnRender(kFrameSeconds);
+            DXUTGetD3DDevice()->EndScene();
+        }
+        ReadPixels();
+    }
+
+    // A framed button's art covers this many pixels along each edge.
+    static constexpr int kFrame = 3;
+
     // The pixels of the control's rectangle mostly of the colour.
     int PixelsLike(int id, UINT type, D3DCOLOR colour) const
     {
@@ -96,19 +111,10 @@ TEST_F(MenuScreenshot, SettingsDialogIsOpaque)
     Click(7);
     Click(1);
     ASSERT_TRUE(DXUTGetShowSettingsDialog());
-    auto shoot = [this] {
-        for (int i = 0; i < kFadeFrames; ++i) {
-            Draw();
-            ASSERT_EQ(DXUTGetD3DDevice()->BeginScene(), S_OK);
-            DXUTGetD3DSettingsDialog()->OnRender(kFrameSeconds);
-            DXUTGetD3DDevice()->EndScene();
-        }
-        ReadPixels();
-    };
-    shoot();
+    ShootSettingsDialog();
     const std::vector<D3DCOLOR> overArt = m_pixels;
     ui->m_screenSprites.Get("title1024x768.png")->visible = false;
-    shoot();
+    ShootSettingsDialog();
     // The panel between its controls, within its edge pixels: one edge of the panel's quad runs through pixel
     // centres, which may leave that row to the picture under it.
     CDXUTDialog* dialog = DXUTGetD3DSettingsDialog()->GetDialog();
@@ -126,6 +132,41 @@ TEST_F(MenuScreenshot, SettingsDialogIsOpaque)
     };
     const int changed = CountIn(dialog->m_x + 1, dialog->m_y + 1, dialog->m_width - 2, dialog->m_height - 2, showsTheArt);
     EXPECT_EQ(changed, 0) << "pixels of the panel that show the title art through it";
+    DXUTSetShowSettingsDialog(false);
+}
+
+// Both of the settings dialog's buttons are framed by their own art while the mouse is elsewhere: their
+// edges look different with the button hidden.
+TEST_F(MenuScreenshot, SettingsDialogButtonsAreFramed)
+{
+    EnterTitle();
+    Click(7);
+    Click(1);
+    ASSERT_TRUE(DXUTGetShowSettingsDialog());
+    Deliver(WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+    CDXUTDialog* dialog = DXUTGetD3DSettingsDialog()->GetDialog();
+    for (int id : { CD3DSettingsDlg::kOk, CD3DSettingsDlg::kCancel }) {
+        CDXUTControl* button = dialog->GetControl(id, DXUT_CONTROL_BUTTON);
+        ASSERT_NE(button, nullptr) << id;
+        ShootSettingsDialog();
+        Keep("settings-dialog");
+        const std::vector<D3DCOLOR> shown = m_pixels;
+        button->SetVisible(false);
+        ShootSettingsDialog();
+        button->SetVisible(true);
+        // The band of kFrame pixels along the inside of the button's rectangle.
+        const int left = dialog->m_x + button->m_x, top = dialog->m_y + button->m_y;
+        const int right = left + button->m_width, bottom = top + button->m_height;
+        int band = 0, framed = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                if (x >= left + kFrame && x < right - kFrame && y >= top + kFrame && y < bottom - kFrame)
+                    continue;
+                ++band;
+                framed += (shown[size_t(y) * m_width + size_t(x)] | kBlack) != Pixel(x, y);
+            }
+        EXPECT_GT(framed, band / 2) << "button " << id << ": of " << band << " edge pixels";
+    }
     DXUTSetShowSettingsDialog(false);
 }
 

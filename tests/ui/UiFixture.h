@@ -16,6 +16,7 @@
 #include "d3d9/Direct3DDevice9.h"
 #include "dxut/DXUTgui.h"
 #include "framework/DXUT.h"
+#include "scene/Graphics.h"
 #include "ui/UIState.h"
 
 class UiFixture : public ::testing::Test
@@ -97,6 +98,20 @@ public:
         Deliver(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
         Deliver(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
         Deliver(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    }
+
+    // The back-buffer point of world point (x, y, z) under the game's camera; false behind the camera.
+    bool ScreenPoint(float x, float y, float z, float* px, float* py) const
+    {
+        const D3DXMATRIX viewProjection = Graphics::Instance()->GetCamera().GetViewMatrix() * g_projection;
+        D3DXVECTOR4 clip;
+        const D3DXVECTOR3 point(x, y, z);
+        D3DXVec3Transform(&clip, &point, &viewProjection);
+        if (clip.w <= 0.0f)
+            return false;
+        *px = (clip.x / clip.w * 0.5f + 0.5f) * float(ui->m_backBufferWidth);
+        *py = (0.5f - clip.y / clip.w * 0.5f) * float(ui->m_backBufferHeight);
+        return true;
     }
 
     // One frame as the callbacks run it: queued events, the game update, then the interface and minimap.
