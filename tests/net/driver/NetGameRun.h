@@ -168,7 +168,11 @@ private:
         // Four software renderers share the cores with the rest of the suite: one thread each.
         setenv("LP_NUM_THREADS", "1", 0);
         // The machines draw offscreen: their windows stay off the display whose focus the window tests watch.
+        // Through that driver Mesa's software renderer leaks a little and is unloaded before LeakSanitizer
+        // looks, so no suppression can name it: the machines are not leak-checked (the game on a display is).
         unsetenv("DISPLAY");
+        const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS", (std::string(sanitizerOptions ? sanitizerOptions : "") + ":detect_leaks=0").c_str(), 1);
         if (m_faults.empty())
             unsetenv("VNH_NET_FAULTS");
         else
