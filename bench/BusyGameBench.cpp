@@ -55,6 +55,7 @@ struct Summary
 {
     int frames = 0;            // 0: the game could not be set up
     int minutes = 0;           // minute marks: one for each game minute the timed frames passed
+    bool ended = false;        // the game ended (its turns began again) before the timed frames did
     double firstPeakMb = 0.0;  // VmHWM at the first timed frame
     double lastPeakMb = 0.0;   // at the last
     double drawsPerFrame = 0.0;
@@ -116,6 +117,10 @@ void PlayBusyGame(int width, int height, int fd)
             int frame = 0;
             for (; playing(frame); ++frame) {
                 const u32 turn = TurnManager::Instance()->GetCurrentTurn();
+                if (turn < lastTurn) {
+                    summary.ended = true;
+                    break;
+                }
                 if (turn != lastTurn)
                     armies->TopUp(lastTurn = turn);
                 units += double(armies->Troops() + armies->Towers() + armies->Walls());
@@ -203,8 +208,8 @@ void BM_BusyGame(benchmark::State& state)
         }
         close(pipeEnds[0]);
         waitpid(child, nullptr, 0);
-        if (!read) {
-            state.SkipWithError("the busy game could not be set up");
+        if (!read || summary.ended) {
+            state.SkipWithError(read ? "the busy game ended before its time" : "the busy game could not be set up");
             return;
         }
         double total = 0.0;
