@@ -1,11 +1,14 @@
 // A busy single-player game run by the game's own loop (window, device, application, frame move and frame
 // render with the heads-up display, minimap, particles, projectiles and outlines), with the frame cap off:
 // both players, the local one and the computer, kept at 200 troops, 60 towers and 40 walls each, seen from
-// the start view. After the armies are complete the next frames are timed one by one (VNH_BUSY_FRAMES,
-// default 3000). Each resolution plays in a child process of its own, so that its peak resident memory is the
-// game's alone. Figures: the frame median and 95th and 99th percentiles, the worst frame, VmHWM at the first
-// and the last timed frame (in MB), draw calls per frame, per unit (troops, towers and walls of the game) and
-// per unit in view. Run under a display (xvfb-run).
+// the start view. After the armies are complete the next frames are timed one by one: VNH_BUSY_FRAMES of them
+// (default 3000), or, with VNH_BUSY_MINUTES, until the game's own clock (the frames' times added up, from the
+// loaded game on) reaches that many minutes. Each resolution plays in a child process of its own, so that its
+// resident memory is the game's alone. Figures: the frame median and 95th and 99th percentiles, the worst frame,
+// VmHWM at the first and the last timed frame (in MB), draw calls per frame, per unit (troops, towers and walls
+// of the game) and per unit in view; from a run past game minute 2, VmHWM and VmRSS at minute 2 and at the end
+// and the growth between, and on the error stream VmHWM and VmRSS at every game minute. Run under a display
+// (xvfb-run).
 
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
@@ -13,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -31,11 +35,27 @@ namespace {
 constexpr ArmyShare kShare = { 200, 60, 40, 4, 1 };
 constexpr int kDefaultFrames = 3000;
 constexpr int kMaxSetUpFrames = 20000;   // for the armies to be complete
+constexpr double kMinute = 60.0;          // seconds of the game's clock
+constexpr int kMaxMinutes = 120;
+// The game minute from which the resident memory must stay flat.
+constexpr int kSettledMinute = 2;
+// Frames a second at most, to reserve the frame times of a run of minutes (its pages are touched only as used).
+constexpr int kMaxFramesPerSecond = 1000;
 
-// What a child reports through its pipe: the summary, then one frame time (ms) per timed frame.
+// The process's memory when the game's clock passed a minute.
+struct MinuteMark
+{
+    double peakMb = 0.0;       // VmHWM
+    double residentMb = 0.0;   // VmRSS
+    u32 turn = 0;
+};
+
+// What a child reports through its pipe: the summary, its minute marks, then one frame time (ms) per timed frame.
 struct Summary
 {
     int frames = 0;            // 0: the game could not be set up
+    int minutes = 0;           // minute marks: one for each game minute the timed frames passed
+    bool ended = false;        // the game ended (its turns began again) before the timed frames did
     double firstPeakMb = 0.0;  // VmHWM at the first timed frame
     double lastPeakMb = 0.0;   // at the last
     double drawsPerFrame = 0.0;
@@ -49,6 +69,18 @@ int TimedFrames()
     return frames && std::atoi(frames) > 0 ? std::atoi(frames) : kDefaultFrames;
 }
 
+// The game minutes to play to, or 0 to time a number of frames.
+int GameMinutes()
+{
+    const char* minutes = std::getenv("VNH_BUSY_MINUTES");
+    return minutes ? std::clamp(std::atoi(minutes), 0, kMaxMinutes) : 0;
+}
+
+MinuteMark MarkMemory()
+{
+    return { PeakResidentMegabytes(), ResidentMegabytes(), TurnManager::Instance()->GetCurrentTurn() };
+}
+
 // The child: plays the game and writes its figures to fd.
 void PlayBusyGame(int width, int height, int fd)
 {
@@ -56,8 +88,11 @@ void PlayBusyGame(int width, int height, int fd)
         BenchGame game;
         Summary summary;
         std::vector<double> frameMs;
+        std::vector<MinuteMark> marks;
         std::unique_ptr<BusyArmies> armies;
+        double loaded = 0.0;   // the game's clock when the game had loaded
         if (game.Start(width, height)) {
+            loaded = game.Time();
             armies = std::make_unique<BusyArmies>(g_app->m_players, kShare);
             u32 lastTurn = 0;
             bool built = armies->Build();
@@ -69,12 +104,23 @@ void PlayBusyGame(int width, int height, int fd)
             }
         }
         if (armies && armies->Complete()) {
-            const int frames = TimedFrames();
+            const int minutes = GameMinutes();
+            const int frames = minutes > 0 ? 0 : TimedFrames();
+            const auto playing = [&](int frame) {
+                return minutes > 0 ? game.Time() - loaded < minutes * kMinute : frame < frames;
+            };
+            frameMs.reserve(size_t(std::max(frames, minutes * int(kMinute) * kMaxFramesPerSecond)));
+            marks.reserve(size_t(minutes > 0 ? minutes : kMaxMinutes));
             const UINT64 drawsBefore = game.Device()->DrawCalls();
             u32 lastTurn = TurnManager::Instance()->GetCurrentTurn();
             double units = 0.0, unitsInView = 0.0;
-            for (int frame = 0; frame < frames; ++frame) {
+            int frame = 0;
+            for (; playing(frame); ++frame) {
                 const u32 turn = TurnManager::Instance()->GetCurrentTurn();
+                if (turn < lastTurn) {
+                    summary.ended = true;
+                    break;
+                }
                 if (turn != lastTurn)
                     armies->TopUp(lastTurn = turn);
                 units += double(armies->Troops() + armies->Towers() + armies->Walls());
@@ -85,14 +131,18 @@ void PlayBusyGame(int width, int height, int fd)
                                       .count());
                 if (frame == 0)
                     summary.firstPeakMb = PeakResidentMegabytes();
+                while (game.Time() - loaded >= double(marks.size() + 1) * kMinute && marks.size() < kMaxMinutes)
+                    marks.push_back(MarkMemory());
             }
-            summary.frames = frames;
+            summary.frames = frame;
+            summary.minutes = int(marks.size());
             summary.lastPeakMb = PeakResidentMegabytes();
-            summary.drawsPerFrame = double(game.Device()->DrawCalls() - drawsBefore) / frames;
-            summary.units = units / frames;
-            summary.unitsInView = unitsInView / frames;
+            summary.drawsPerFrame = double(game.Device()->DrawCalls() - drawsBefore) / frame;
+            summary.units = units / frame;
+            summary.unitsInView = unitsInView / frame;
         }
         (void)!write(fd, &summary, sizeof summary);
+        (void)!write(fd, marks.data(), marks.size() * sizeof(MinuteMark));
         (void)!write(fd, frameMs.data(), frameMs.size() * sizeof(double));
     }
     _exit(0);   // the parent's benchmark library must not go on in the child
@@ -109,6 +159,21 @@ bool ReadAll(int fd, void* into, size_t bytes)
         bytes -= size_t(n);
     }
     return true;
+}
+
+// The resident memory at the settled minute and at the end, and how much the peak grew between.
+void ReportMinutes(benchmark::State& state, const std::vector<MinuteMark>& marks)
+{
+    for (size_t i = 0; i < marks.size(); ++i)
+        std::fprintf(stderr, "game minute %zu (turn %u): VmHWM %.1f MB, VmRSS %.1f MB\n", i + 1, marks[i].turn,
+                     marks[i].peakMb, marks[i].residentMb);
+    if (marks.size() < size_t(kSettledMinute))
+        return;
+    const MinuteMark& settled = marks[kSettledMinute - 1];
+    state.counters["VmHWM_min2_MB"] = settled.peakMb;
+    state.counters["VmRSS_min2_MB"] = settled.residentMb;
+    state.counters["VmRSS_last_MB"] = marks.back().residentMb;
+    state.counters["VmHWM_growth_pct"] = 100.0 * (marks.back().peakMb / settled.peakMb - 1.0);
 }
 
 double Percentile(const std::vector<double>& sorted, double share)
@@ -133,15 +198,18 @@ void BM_BusyGame(benchmark::State& state)
         close(pipeEnds[1]);
         Summary summary;
         std::vector<double> frameMs;
+        std::vector<MinuteMark> marks;
         bool read = ReadAll(pipeEnds[0], &summary, sizeof summary) && summary.frames > 0;
         if (read) {
+            marks.resize(size_t(summary.minutes));
             frameMs.resize(size_t(summary.frames));
-            read = ReadAll(pipeEnds[0], frameMs.data(), frameMs.size() * sizeof(double));
+            read = ReadAll(pipeEnds[0], marks.data(), marks.size() * sizeof(MinuteMark)) &&
+                   ReadAll(pipeEnds[0], frameMs.data(), frameMs.size() * sizeof(double));
         }
         close(pipeEnds[0]);
         waitpid(child, nullptr, 0);
-        if (!read) {
-            state.SkipWithError("the busy game could not be set up");
+        if (!read || summary.ended) {
+            state.SkipWithError(read ? "the busy game ended before its time" : "the busy game could not be set up");
             return;
         }
         double total = 0.0;
@@ -155,6 +223,7 @@ void BM_BusyGame(benchmark::State& state)
         state.counters["worst_ms"] = frameMs.back();
         state.counters["VmHWM_first_MB"] = summary.firstPeakMb;
         state.counters["VmHWM_last_MB"] = summary.lastPeakMb;
+        ReportMinutes(state, marks);
         state.counters["draws"] = summary.drawsPerFrame;
         state.counters["units"] = summary.units;
         state.counters["draws_per_unit"] = summary.drawsPerFrame / summary.units;

@@ -27,6 +27,9 @@ public:
 
     IDirect3DDevice9* Device() const { return m_device; }
 
+    // The game's own clock, in seconds: the timer's reading at the last frame (the frames' times added up).
+    double Time() const { return m_time; }
+
     // Troops, towers and walls whose bounding spheres the camera's view touches.
     static int UnitsInView();
 

@@ -31,11 +31,26 @@ void SendTroop(u32 player, u32 turn)
     Dispatch(Events::SendTroop, data);
 }
 
-double PeakResidentMegabytes()
+namespace {
+
+// A memory line of /proc/self/status ("VmHWM:", "VmRSS:"), in megabytes; 0 when /proc does not tell.
+double StatusMegabytes(const std::string& field)
 {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;   // the line gives kilobytes
+        if (line.rfind(field, 0) == 0)
+            return std::strtod(line.c_str() + field.size(), nullptr) / 1024.0;   // the line gives kilobytes
     return 0.0;
+}
+
+}
+
+double PeakResidentMegabytes()
+{
+    return StatusMegabytes("VmHWM:");
+}
+
+double ResidentMegabytes()
+{
+    return StatusMegabytes("VmRSS:");
 }

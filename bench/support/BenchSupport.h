@@ -1,6 +1,6 @@
 #pragma once
 // What the benchmarks share: where the build's run folder is, how a command reaches the game's handlers, and
-// the process's peak resident memory.
+// the process's resident memory, now and at its peak.
 
 #include <filesystem>
 
@@ -18,3 +18,6 @@ void SendTroop(u32 player, u32 turn);
 
 // The process's peak resident set (VmHWM), in megabytes; 0 when /proc does not tell.
 double PeakResidentMegabytes();
+
+// The process's resident set now (VmRSS), in megabytes; 0 when /proc does not tell.
+double ResidentMegabytes();

@@ -41,6 +41,8 @@ size_t Total(const std::vector<Player*>& players, size_t (*of)(const Player&))
 BusyArmies::BusyArmies(const std::vector<Player*>& players, const ArmyShare& share)
     : m_players(players), m_share(share), m_sites(players.size())
 {
+    for (const Player* player : players)
+        m_lives.push_back(player->GetLives());
 }
 
 bool BusyArmies::Build()
@@ -84,7 +86,8 @@ void BusyArmies::Place(const Player& player, const Site& site) const
 void BusyArmies::TopUp(u32 turn)
 {
     for (size_t i = 0; i < m_players.size(); ++i) {
-        const Player& player = *m_players[i];
+        Player& player = *m_players[i];
+        player.SetLives(m_lives[i]);
         for (u32 n = 0; n < m_share.troopsPerSend && turn % m_share.sendEvery == 0; ++n)
             if (player.GetTroops().size() < m_share.troops)
                 SendTroop(player.GetId(), turn + n);

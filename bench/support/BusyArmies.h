@@ -1,7 +1,7 @@
 #pragma once
 // Keeps every player of a busy game at its share of troops, towers and walls: towers and walls on free cells
 // away from the routes, ring by ring out from its base, built again on their sites when they fall; troops sent
-// as they finish or fall.
+// as they finish or fall; its lives given back as troops take them, so that no side loses and the game goes on.
 
 #include <vector>
 
@@ -49,4 +49,5 @@ private:
     std::vector<Player*> m_players;
     ArmyShare m_share;
     std::vector<std::vector<Site>> m_sites;   // by player
+    std::vector<s32> m_lives;                 // by player, as the game gave them
 };

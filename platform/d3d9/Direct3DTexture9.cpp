@@ -2,6 +2,27 @@
 
 #include <algorithm>
 
+namespace {
+
+// Binds a texture for the span of a call and then puts back the binding that was there.
+class TextureBinding
+{
+public:
+    explicit TextureBinding(GLuint name)
+    {
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_previous);
+        glBindTexture(GL_TEXTURE_2D, name);
+    }
+    ~TextureBinding() { glBindTexture(GL_TEXTURE_2D, GLuint(m_previous)); }
+    TextureBinding(const TextureBinding&) = delete;
+    TextureBinding& operator=(const TextureBinding&) = delete;
+
+private:
+    GLint m_previous = 0;
+};
+
+}
+
 IDirect3DTexture9::IDirect3DTexture9(UINT width, UINT height, UINT levels, DWORD usage, const TextureFormat& format,
                                      D3DPOOL pool)
     : IDirect3DBaseTexture9(pool), m_format(format), m_usage(usage)
@@ -9,12 +30,10 @@ IDirect3DTexture9::IDirect3DTexture9(UINT width, UINT height, UINT levels, DWORD
     for (UINT i = 0; i < levels; ++i) {
         UINT w = std::max(1u, width >> i);
         UINT h = std::max(1u, height >> i);
-        m_levels.push_back({ w, h, TextureRowPitch(format, w), {} });
+        m_levels.push_back({ w, h, TextureRowPitch(format, w), false, {} });
     }
-    GLint previous = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glGenTextures(1, &m_glName);
-    glBindTexture(GL_TEXTURE_2D, m_glName);
+    const TextureBinding binding(m_glName);
     // An automatic chain is built by OpenGL from level 0; otherwise sampling stops at the last level we own.
     bool autoMipmaps = (usage & D3DUSAGE_AUTOGENMIPMAP) != 0;
     glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, autoMipmaps ? GL_TRUE : GL_FALSE);
@@ -24,7 +43,6 @@ IDirect3DTexture9::IDirect3DTexture9(UINT width, UINT height, UINT levels, DWORD
     const std::vector<BYTE> zeros(levels ? LevelSize(m_levels[0]) : 0, 0);
     for (UINT i = 0; i < levels; ++i)
         Upload(i, zeros.data());
-    glBindTexture(GL_TEXTURE_2D, GLuint(previous));
 }
 
 IDirect3DTexture9::~IDirect3DTexture9()
@@ -54,25 +72,40 @@ HRESULT IDirect3DTexture9::LockRect(UINT level, D3DLOCKED_RECT* locked, const RE
     if (!locked || level >= m_levels.size() || m_levels[level].locked)
         return D3DERR_INVALIDCALL;
     Level& l = m_levels[level];
-    UINT left = 0, top = 0;
+    RECT area = { 0, 0, LONG(l.width), LONG(l.height) };
     if (rect) {
         bool inside = rect->left >= 0 && rect->top >= 0 && rect->left < rect->right && rect->top < rect->bottom &&
                       UINT(rect->right) <= l.width && UINT(rect->bottom) <= l.height;
         bool aligned = !m_format.compressed || ((rect->left | rect->top) & 3) == 0;
         if (!inside || !aligned)
             return D3DERR_INVALIDCALL;
-        left = UINT(rect->left);
-        top = UINT(rect->top);
+        area = *rect;
     }
-    size_t offset = m_format.compressed
-        ? size_t(top / 4) * l.pitch + size_t(left / 4) * m_format.bytesPerUnit
-        : size_t(top) * l.pitch + size_t(left) * m_format.bytesPerUnit;
-    l.bytes.resize(LevelSize(l));
-    ReadBack(level, l.bytes.data());
-    locked->Pitch = static_cast<INT>(l.pitch);
-    locked->pBits = l.bytes.data() + offset;
+    Lock& lock = l.lock;
+    lock.left = UINT(area.left);
+    lock.top = UINT(area.top);
+    lock.width = UINT(area.right - area.left);
+    lock.height = UINT(area.bottom - area.top);
+    lock.readOnly = (flags & D3DLOCK_READONLY) != 0;
+    const bool whole = lock.width == l.width && lock.height == l.height;
+    const bool discard = (flags & D3DLOCK_DISCARD) && !lock.readOnly && (whole || !m_format.compressed);
+    if (discard && !m_format.compressed) {
+        // The caller writes the whole rectangle: a copy of it alone, and nothing to read back.
+        lock.copyWidth = lock.width;
+        lock.offset = 0;
+        lock.bytes.assign(size_t(TextureRowPitch(m_format, lock.width)) * lock.height, 0);
+    } else {
+        lock.copyWidth = l.width;
+        lock.offset = m_format.compressed
+            ? size_t(lock.top / 4) * l.pitch + size_t(lock.left / 4) * m_format.bytesPerUnit
+            : size_t(lock.top) * l.pitch + size_t(lock.left) * m_format.bytesPerUnit;
+        lock.bytes.assign(LevelSize(l), 0);
+        if (!discard)
+            ReadBack(level, lock.bytes.data());
+    }
+    locked->Pitch = static_cast<INT>(TextureRowPitch(m_format, lock.copyWidth));
+    locked->pBits = lock.bytes.data() + lock.offset;
     l.locked = true;
-    l.readOnly = (flags & D3DLOCK_READONLY) != 0;
     return D3D_OK;
 }
 
@@ -82,9 +115,11 @@ HRESULT IDirect3DTexture9::UnlockRect(UINT level)
         return D3DERR_INVALIDCALL;
     Level& l = m_levels[level];
     l.locked = false;
-    if (!l.readOnly)
-        Upload(level, l.bytes.data());
-    std::vector<BYTE>().swap(l.bytes);
+    if (!l.lock.readOnly && m_format.compressed)
+        Upload(level, l.lock.bytes.data());
+    else if (!l.lock.readOnly)
+        UploadRectangle(level, l.lock);
+    l.lock = Lock();   // lets the copy go
     return D3D_OK;
 }
 
@@ -92,7 +127,7 @@ size_t IDirect3DTexture9::HeldBytes() const
 {
     size_t held = 0;
     for (const Level& l : m_levels)
-        held += l.bytes.capacity();
+        held += l.lock.bytes.capacity();
     return held;
 }
 
@@ -104,9 +139,7 @@ size_t IDirect3DTexture9::LevelSize(const Level& level) const
 void IDirect3DTexture9::Upload(UINT level, const BYTE* bytes)
 {
     const Level& l = m_levels[level];
-    GLint previous = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-    glBindTexture(GL_TEXTURE_2D, m_glName);
+    const TextureBinding binding(m_glName);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     if (m_format.compressed)
@@ -115,14 +148,22 @@ void IDirect3DTexture9::Upload(UINT level, const BYTE* bytes)
     else
         glTexImage2D(GL_TEXTURE_2D, GLint(level), GLint(m_format.glInternal), GLsizei(l.width), GLsizei(l.height), 0,
                      m_format.glFormat, m_format.glType, bytes);
-    glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+}
+
+// The rows of an uncompressed lock's rectangle, taken from its copy, whose rows may be longer.
+void IDirect3DTexture9::UploadRectangle(UINT level, const Lock& lock)
+{
+    const TextureBinding binding(m_glName);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(lock.copyWidth));
+    glTexSubImage2D(GL_TEXTURE_2D, GLint(level), GLint(lock.left), GLint(lock.top), GLsizei(lock.width),
+                    GLsizei(lock.height), m_format.glFormat, m_format.glType, lock.bytes.data() + lock.offset);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
 void IDirect3DTexture9::ReadBack(UINT level, BYTE* bytes) const
 {
-    GLint previous = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-    glBindTexture(GL_TEXTURE_2D, m_glName);
+    const TextureBinding binding(m_glName);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
@@ -130,5 +171,4 @@ void IDirect3DTexture9::ReadBack(UINT level, BYTE* bytes) const
         glGetCompressedTexImage(GL_TEXTURE_2D, GLint(level), bytes);
     else
         glGetTexImage(GL_TEXTURE_2D, GLint(level), m_format.glFormat, m_format.glType, bytes);
-    glBindTexture(GL_TEXTURE_2D, GLuint(previous));
 }

@@ -1,7 +1,10 @@
 #pragma once
 // A 2-D texture with its mip levels. The pixels live in OpenGL alone: LockRect reads a level back into a CPU copy
-// that lives only while the level is locked, and UnlockRect uploads it (compressed formats go up compressed) and
-// lets it go. Row 0 of a level is the image's top row, texture coordinate v = 0.
+// that lives only while the level is locked, and UnlockRect uploads what was locked (the locked rectangle alone,
+// unless the format is compressed: then the level, compressed) and lets the copy go. A D3DLOCK_DISCARD lock of
+// an uncompressed format (or of a whole level) promises that the caller writes every byte of the locked
+// rectangle: it reads nothing back, and hands out a copy of the rectangle alone, zeroed. Row 0 of a level is the
+// image's top row, texture coordinate v = 0.
 
 #include <vector>
 
@@ -23,10 +26,11 @@ public:
     // Fills in the format, size, usage and pool of a level; D3DERR_INVALIDCALL for a level that does not exist.
     HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) const;
 
-    // Hands out a level's pixels (or the part under rect; compressed formats need 4-aligned rects) with its pitch.
+    // Hands out a level's pixels (or the part under rect; compressed formats need 4-aligned rects) with its pitch
+    // (that of the rectangle alone for a discarding lock).
     HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
 
-    // Ends the lock of a level and uploads the level, unless the lock was read-only.
+    // Ends the lock of a level and uploads what was locked, unless the lock was read-only.
     HRESULT UnlockRect(UINT level);
 
     // Returns D3DRTYPE_TEXTURE.
@@ -39,17 +43,26 @@ public:
     size_t HeldBytes() const;
 
 private:
+    // What a lock holds: the copy (of the level, or of the rectangle alone), and where the rectangle lies.
+    struct Lock {
+        std::vector<BYTE> bytes;
+        UINT left = 0, top = 0, width = 0, height = 0;   // the rectangle in the level, in pixels
+        UINT copyWidth = 0;                             // pixels a row of the copy holds
+        size_t offset = 0;                              // of the rectangle's first byte in the copy
+        bool readOnly = false;
+    };
+
     struct Level {
         UINT width;
         UINT height;
         UINT pitch;
-        std::vector<BYTE> bytes;   // only while locked
         bool locked = false;
-        bool readOnly = false;
+        Lock lock;   // its copy only while locked
     };
 
     size_t LevelSize(const Level& level) const;
     void Upload(UINT level, const BYTE* bytes);
+    void UploadRectangle(UINT level, const Lock& lock);
     void ReadBack(UINT level, BYTE* bytes) const;
 
     const TextureFormat& m_format;

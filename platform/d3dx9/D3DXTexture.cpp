@@ -141,8 +141,9 @@ std::vector<D3DCOLOR> HalfSize(const std::vector<D3DCOLOR>& pixels, UINT width, 
 
 HRESULT UploadLevel(IDirect3DTexture9* texture, UINT level, const BYTE* bytes, UINT rowBytes, UINT rows)
 {
+    // Every row is written whole: the level's old pixels need not be read back.
     D3DLOCKED_RECT locked;
-    HRESULT hr = texture->LockRect(level, &locked, nullptr, 0);
+    HRESULT hr = texture->LockRect(level, &locked, nullptr, D3DLOCK_DISCARD);
     if (FAILED(hr))
         return hr;
     BYTE* target = static_cast<BYTE*>(locked.pBits);

@@ -58,8 +58,9 @@ const CachedGlyph& GlyphCache::Get(WCHAR c)
     if (!Place(bitmap.width, bitmap.height, &where))
         return glyph;
     IDirect3DTexture9* page = m_pages.back();
+    // Every texel of the glyph's rectangle is written: nothing to read back, and only the rectangle goes up.
     D3DLOCKED_RECT locked;
-    if (FAILED(page->LockRect(0, &locked, &where, 0)))
+    if (FAILED(page->LockRect(0, &locked, &where, D3DLOCK_DISCARD)))
         return glyph;
     for (int y = 0; y < bitmap.height; ++y) {
         D3DCOLOR* row = reinterpret_cast<D3DCOLOR*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);

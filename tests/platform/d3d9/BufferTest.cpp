@@ -298,6 +298,64 @@ TEST_F(BufferLocks, TexturePixelsLiveInOpenGLOutsideLocks)
     EXPECT_EQ(texture->Release(), 0u);
 }
 
+// A lock of a rectangle sends up the rectangle alone: its new pixels reach the texture, the rest of the level
+// keeps its own. A plain lock reads the level back first (the rectangle shows the pixels it had); a discarding one
+// reads nothing back and holds a copy of the rectangle alone, rows as long as the rectangle's.
+TEST_F(BufferLocks, RectangleLocksWriteTheirRectangleAlone)
+{
+    constexpr UINT kSide = 8;
+    const RECT area = { 2, 5, 5, 7 };
+    const UINT areaWidth = UINT(area.right - area.left), areaHeight = UINT(area.bottom - area.top);
+    const auto inArea = [&](UINT x, UINT y) {
+        return LONG(x) >= area.left && LONG(x) < area.right && LONG(y) >= area.top && LONG(y) < area.bottom;
+    };
+    const auto before = [](UINT x, UINT y) { return 0xFF000000u | (y * kSide + x); };
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(kSide, kSide, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    const struct {
+        DWORD flags;
+        UINT pitch;
+        size_t held;
+    } cases[] = {
+        { 0, kSide * 4, size_t(kSide) * kSide * 4 },
+        { D3DLOCK_DISCARD, areaWidth * 4, size_t(areaWidth) * areaHeight * 4 },
+    };
+    for (const auto& c : cases) {
+        D3DLOCKED_RECT locked = {};
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        for (UINT y = 0; y < kSide; ++y)
+            for (UINT x = 0; x < kSide; ++x)
+                static_cast<DWORD*>(locked.pBits)[y * kSide + x] = before(x, y);
+        ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+
+        ASSERT_EQ(texture->LockRect(0, &locked, &area, c.flags), D3D_OK);
+        EXPECT_EQ(UINT(locked.Pitch), c.pitch) << c.flags;
+        EXPECT_EQ(texture->HeldBytes(), c.held) << c.flags;
+        const auto row = [&](UINT y) {
+            return reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * UINT(locked.Pitch));
+        };
+        if (c.flags == 0) {
+            EXPECT_EQ(row(1)[2], before(area.left + 2, area.top + 1));
+        }
+        for (UINT y = 0; y < areaHeight; ++y)
+            for (UINT x = 0; x < areaWidth; ++x)
+                row(y)[x] = 0xAA000000u | (y << 8) | x;
+        ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+        EXPECT_EQ(texture->HeldBytes(), 0u);
+
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        for (UINT y = 0; y < kSide; ++y)
+            for (UINT x = 0; x < kSide; ++x) {
+                const DWORD wanted =
+                    inArea(x, y) ? 0xAA000000u | ((y - UINT(area.top)) << 8) | (x - UINT(area.left)) : before(x, y);
+                EXPECT_EQ(static_cast<DWORD*>(locked.pBits)[y * kSide + x], wanted)
+                    << c.flags << " at " << x << ',' << y;
+            }
+        ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    }
+    EXPECT_EQ(texture->Release(), 0u);
+}
+
 // Compressed levels lock by whole 4 x 4 blocks, and each level reports its own size.
 TEST_F(BufferLocks, TextureLevelsAndCompressedLocks)
 {
