@@ -278,6 +278,7 @@ void MakeTexts(const fs::path& archive)
     WriteSeed("PlaylistFuzz", "extended.m3u",
               "#EXTM3U\r\n#EXTINF:12,School bell\r\nAssets\\Music\\schoolyard.wav\r\n\r\n  Assets/Music/b.mp3  \n");
     WriteSeed("PlaylistFuzz", "plain.m3u", "schoolyard.wav\nother.wav");
+    // Typed addresses as text for the address check: nothing is sent to them (VNH_BROADCAST_ADDR plays no part).
     const char* addresses[] = { "192.168.0.1", "127.0.0.1", "1.2.3.4.5", "255.255.255.255", "010.0.0.1" };
     for (const char* address : addresses)
         WriteSeed("AddressFuzz", address, address);
