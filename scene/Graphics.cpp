@@ -20,6 +20,7 @@
 #include "scene/ModelList.h"
 #include "scene/Object3D.h"
 #include "scene/ParticleBufferPool.h"
+#include "scene/ParticleTextures.h"
 #include "scene/RenderState.h"
 #include "scene/Sparkle.h"
 #include "win32/WinDebug.h"
@@ -65,6 +66,7 @@ Graphics::~Graphics()
     m_models.clear();
     DeleteEmitters();
     ParticleBufferPool::ReleaseAll();
+    ParticleTextures::ReleaseAll();
     if (m_terrain)
         delete m_terrain;
     if (RenderState::Exists())
@@ -510,6 +512,7 @@ void Graphics::OnLostDevice()
 {
     DeleteEmitters();
     ParticleBufferPool::ReleaseAll();
+    ParticleTextures::ReleaseAll();
 }
 
 void Graphics::DeleteEmitters()

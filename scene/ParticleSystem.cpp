@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/ResourceArchive.h"
-#include "d3dx9/D3DXTexture.h"
 #include "scene/ParticleBufferPool.h"
 #include "scene/ParticleRandom.h"
+#include "scene/ParticleTextures.h"
 
 namespace {
 
@@ -43,15 +42,7 @@ bool ParticleSystem::Init(IDirect3DDevice9* device, const char* textureName)
     m_device = device;
     if (!CreateVertexBuffer())
         return false;
-    u32 size = 0;
-    const u8* image = ResourceArchive::Instance()->GetFile(textureName, &size);
-    if (!image)
-        return true;
-    if (FAILED(D3DXCreateTextureFromFileInMemory(m_device, image, size, &m_texture))) {
-        m_texture = nullptr;
-        return false;
-    }
-    return true;
+    return SUCCEEDED(ParticleTextures::Take(m_device, textureName, &m_texture));
 }
 
 bool ParticleSystem::CreateVertexBuffer()

@@ -18,6 +18,7 @@
 #include "scene/Graphics.h"
 #include "scene/ParticleBufferPool.h"
 #include "scene/ParticleRandom.h"
+#include "scene/ParticleTextures.h"
 #include "scene/Sparkle.h"
 #include "tests/scene/SceneTestSupport.h"
 #include "win32/WinTime.h"
@@ -364,6 +365,30 @@ TEST_F(ParticleTest, EmittersTakeTheirBuffersFromASharedPool)
     EXPECT_EQ(ParticleBufferPool::FreeCount(), ParticleBufferPool::kMaxFree);
     ParticleBufferPool::ReleaseAll();
     EXPECT_EQ(ParticleBufferPool::FreeCount(), 0u);
+}
+
+// Emitters of one image share one texture, read and made once; each holds its own reference, so the texture
+// lives on while an emitter holds it after the shared references go.
+TEST_F(ParticleTest, EmittersOfOneImageShareOneTexture)
+{
+    ParticleTextures::ReleaseAll();
+    IDirect3DTexture9* shared = nullptr;
+    {
+        Sparkle first(Vector3(), 1), second(Vector3(), 1);
+        ASSERT_TRUE(first.Init(device, Sparkle::kTextureName));
+        ASSERT_TRUE(second.Init(device, Sparkle::kTextureName));
+        EXPECT_EQ(ParticleTextures::Count(), 1u);
+        ASSERT_EQ(ParticleTextures::Take(device, Sparkle::kTextureName, &shared), D3D_OK);
+        ASSERT_NE(shared, nullptr);
+        EXPECT_EQ(shared->Release(), 3u) << "the store's and each emitter's";
+        IDirect3DTexture9* missing = shared;
+        EXPECT_EQ(ParticleTextures::Take(device, "missing.png", &missing), D3D_OK);
+        EXPECT_EQ(missing, nullptr);
+        ParticleTextures::ReleaseAll();
+        EXPECT_EQ(ParticleTextures::Count(), 0u);
+        shared->AddRef();
+    }
+    EXPECT_EQ(shared->Release(), 0u) << "the emitters' references went with them";
 }
 
 TEST_F(ParticleTest, ASparkleBurstShowsOnTheScreen)

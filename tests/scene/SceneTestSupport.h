@@ -13,6 +13,8 @@
 #include "core/ResourceArchive.h"
 #include "d3d9/D3D9Window.h"
 #include "d3d9/d3d9.h"
+#include "scene/ParticleBufferPool.h"
+#include "scene/ParticleTextures.h"
 #include "tests/core/ZipBytes.h"
 
 // Opens an archive of the scene logs' message tables and the given entries as the game's archive.
@@ -87,9 +89,12 @@ inline void OpenSuiteDevice(const char* title, UINT width, UINT height, SDL_Wind
     ASSERT_TRUE(made);
 }
 
-// Releases what OpenSuiteDevice made, closes the window and leaves all three null.
+// Releases what OpenSuiteDevice made, the emitters' shared buffers and textures with it (the next suite's device
+// may take this one's address), closes the window and leaves all three null.
 inline void CloseSuiteDevice(SDL_Window*& window, IDirect3D9*& d3d, IDirect3DDevice9*& device)
 {
+    ParticleBufferPool::ReleaseAll();
+    ParticleTextures::ReleaseAll();
     ReleaseWindowedDevice(&window, &d3d, &device);
 }
 
