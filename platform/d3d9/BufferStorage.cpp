@@ -8,13 +8,23 @@ unsigned BufferStorage::s_deletions = 0;
 // the device keeps its index buffer bound between draws.
 const GLenum kUploadTarget = GL_ARRAY_BUFFER;
 
-BufferStorage::BufferStorage(UINT size, bool dynamic)
-    : m_usageHint(dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW), m_bytes(size, 0)
+BufferUse BufferUseOf(DWORD usage, bool mayStream)
+{
+    if (!(usage & D3DUSAGE_DYNAMIC))
+        return BufferUse::Static;
+    return mayStream && (usage & D3DUSAGE_WRITEONLY) ? BufferUse::Streamed : BufferUse::Dynamic;
+}
+
+BufferStorage::BufferStorage(UINT size, BufferUse use)
+    : m_streamed(use == BufferUse::Streamed), m_usageHint(use == BufferUse::Static ? GL_STATIC_DRAW : GL_STREAM_DRAW),
+      m_size(size), m_bytes(std::make_unique<BYTE[]>(size))
 {
     glGenBuffers(1, &m_glName);
     glBindBuffer(kUploadTarget, m_glName);
-    glBufferData(kUploadTarget, size, m_bytes.data(), m_usageHint);
+    glBufferData(kUploadTarget, size, m_bytes.get(), m_usageHint);
     glBindBuffer(kUploadTarget, 0);
+    if (m_streamed)
+        m_bytes.reset();
 }
 
 BufferStorage::~BufferStorage()
@@ -33,7 +43,9 @@ HRESULT BufferStorage::Lock(UINT offset, UINT size, void** data, DWORD flags)
     UINT dirtyBegin = offset;
     UINT dirtyEnd = size == 0 ? Size() : offset + size;
 
-    if (flags & D3DLOCK_DISCARD) {
+    if (m_streamed && !m_bytes)
+        m_bytes.reset(new BYTE[m_size]);   // its contents are the caller's to write
+    if ((flags & D3DLOCK_DISCARD) && !m_streamed) {
         glBindBuffer(kUploadTarget, m_glName);
         glBufferData(kUploadTarget, Size(), nullptr, m_usageHint);
         glBindBuffer(kUploadTarget, 0);
@@ -47,7 +59,7 @@ HRESULT BufferStorage::Lock(UINT offset, UINT size, void** data, DWORD flags)
         m_dirtyEnd = clean ? dirtyEnd : std::max(m_dirtyEnd, dirtyEnd);
     }
     ++m_lockDepth;
-    *data = m_bytes.data() + offset;
+    *data = m_bytes.get() + offset;
     return D3D_OK;
 }
 
@@ -55,12 +67,16 @@ HRESULT BufferStorage::Unlock()
 {
     if (m_lockDepth == 0)
         return D3DERR_INVALIDCALL;
-    if (--m_lockDepth > 0 || m_dirtyBegin == m_dirtyEnd)
+    if (--m_lockDepth > 0)
         return D3D_OK;
-    glBindBuffer(kUploadTarget, m_glName);
-    glBufferSubData(kUploadTarget, m_dirtyBegin, m_dirtyEnd - m_dirtyBegin, m_bytes.data() + m_dirtyBegin);
-    glBindBuffer(kUploadTarget, 0);
-    m_dirtyBegin = m_dirtyEnd = 0;
-    ++m_uploads;
+    if (m_dirtyBegin != m_dirtyEnd) {
+        glBindBuffer(kUploadTarget, m_glName);
+        glBufferSubData(kUploadTarget, m_dirtyBegin, m_dirtyEnd - m_dirtyBegin, m_bytes.get() + m_dirtyBegin);
+        glBindBuffer(kUploadTarget, 0);
+        m_dirtyBegin = m_dirtyEnd = 0;
+        ++m_uploads;
+    }
+    if (m_streamed)
+        m_bytes.reset();
     return D3D_OK;
 }

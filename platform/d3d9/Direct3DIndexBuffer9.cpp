@@ -4,7 +4,7 @@
 #include <cstdint>
 
 IDirect3DIndexBuffer9::IDirect3DIndexBuffer9(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : IDirect3DResource9(pool), m_storage(length, (usage & D3DUSAGE_DYNAMIC) != 0),
+    : IDirect3DResource9(pool), m_storage(length, BufferUseOf(usage, false)),
       m_usage(usage), m_format(format)
 {
 }

@@ -1,7 +1,7 @@
 #include "d3d9/Direct3DVertexBuffer9.h"
 
 IDirect3DVertexBuffer9::IDirect3DVertexBuffer9(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
-    : IDirect3DResource9(pool), m_storage(length, (usage & D3DUSAGE_DYNAMIC) != 0),
+    : IDirect3DResource9(pool), m_storage(length, BufferUseOf(usage, true)),
       m_usage(usage), m_fvf(fvf)
 {
 }

@@ -88,6 +88,32 @@ TEST_F(BufferLocks, DiscardAndNoOverwriteRangesDrawWhatWasWritten)
     EXPECT_EQ(indices->Release(), 0u);
 }
 
+// A dynamic write-only buffer holds its CPU copy only while it is locked, so the emitters' many point buffers hold
+// none between frames; nested locks of two ranges both go up at the last unlock.
+TEST_F(BufferLocks, StreamedBuffersHoldACopyOnlyWhileLocked)
+{
+    const UINT quadBytes = kQuadVertices * sizeof(MapVertex);
+    const BufferStorage& storage = dynamic->Storage();
+    EXPECT_EQ(storage.HeldBytes(), 0u);
+    void* first = nullptr;
+    void* second = nullptr;
+    ASSERT_EQ(dynamic->Lock(0, quadBytes, &first, D3DLOCK_DISCARD), D3D_OK);
+    EXPECT_EQ(storage.HeldBytes(), size_t(storage.Size()));
+    ASSERT_EQ(dynamic->Lock(quadBytes, quadBytes, &second, D3DLOCK_NOOVERWRITE), D3D_OK);
+    WriteQuad(first, 10, 30, 20, 40, 0xFFFF0000u);
+    WriteQuad(second, 30, 30, 40, 40, 0xFF00FF00u);
+    ASSERT_EQ(dynamic->Unlock(), D3D_OK);
+    EXPECT_EQ(storage.HeldBytes(), size_t(storage.Size())) << "the outer lock still holds it";
+    ASSERT_EQ(dynamic->Unlock(), D3D_OK);
+    EXPECT_EQ(storage.HeldBytes(), 0u);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1.0f, 0);
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3D_OK);
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLEFAN, kQuadVertices, 2), D3D_OK);
+    const Image image = Read();
+    EXPECT_EQ(image.At(15, 35), 0xFFFF0000u);
+    EXPECT_EQ(image.At(35, 35), 0xFF00FF00u);
+}
+
 TEST_F(BufferLocks, ManagedBufferRewrittenWholeEachFrame)
 {
     IDirect3DVertexBuffer9* managed = nullptr;
